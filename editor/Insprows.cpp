@@ -22,7 +22,7 @@ bool DescribeInstance(DESCRIPTOR *descr, const AVMODULES &types, MODULE *m, cons
     ClearDescriptors(descr);
     descr[0].SetCharPtr(nameLabel, m->UserName, sizeof m->UserName);
     descr[1].SetDouble(ampLabel, m->amp);
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     return true;
 }
 
@@ -71,7 +71,7 @@ std::vector<std::string> InstanceListNames(const MODULES &scheme) {
             names.emplace_back("?");
             continue;
         }
-        const char *tip = kmd::ToolTip(*type);
+        const char *tip = kmr::plugin::ToolTip(*type);
         names.push_back(std::string(tip ? tip : "") + " " + std::to_string(k));
     }
     return names;

@@ -53,7 +53,7 @@ void EditModes::SetupInstance(int slot) {
     MODULE *m = scheme.Get(slot);
     if (!m) return;
     const MODULE_TYPE &type = scheme.Types().GetType(m->Index);
-    if (type.Loaded()) kmd::Setup(type, m);
+    if (type.Loaded()) kmr::plugin::Setup(type, m);
 }
 
 // ---------------------------------------------------------------------------
@@ -100,7 +100,7 @@ void EditModes::FormMouseDown(Qt::MouseButton button, QPoint p) {
     if (const int slot = e.Scheme.FindAt(at)) {
         MODULE *m = e.Scheme.Get(slot);
         const MODULE_TYPE &type = e.Types.GetType(m->Index);
-        if (type.Loaded() && kmd::MouseDown(type, m, KmdPackPoint(at.x - m->loc.x, at.y - m->loc.y))) return;
+        if (type.Loaded() && kmr::plugin::MouseDown(type, m, KmdPackPoint(at.x - m->loc.x, at.y - m->loc.y))) return;
     }
 
     switch (w_.Mode) {
@@ -597,7 +597,7 @@ void EditModes::mWInspClick() {
 }
 
 void EditModes::pmModuleHelpClick() {
-    if (MODULE *m = ContextInstance()) kmd::Help(w_.Engine().Types.GetType(m->Index));
+    if (MODULE *m = ContextInstance()) kmr::plugin::Help(w_.Engine().Types.GetType(m->Index));
 }
 
 void EditModes::pmModuleAboutClick() {

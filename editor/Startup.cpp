@@ -68,7 +68,7 @@ int ScanModules(AVMODULES &types, const std::string &logPath, const AddButtonPic
         // The type just accepted took the first free entry: the last one.
         const int t = types.CountTypes() - 1;
         MODULE_TYPE &type = types.GetType(t);
-        const char *tip = kmd::ToolTip(type);
+        const char *tip = kmr::plugin::ToolTip(type);
         log.Line("        Добавлен номер " + std::to_string(n));
         log.Line("        Назначение: " + Cp1251ToUtf8(tip ? tip : ""));
         const int picture = type.Tool && addPicture ? addPicture(*type.Tool) : -1;

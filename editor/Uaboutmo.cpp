@@ -42,11 +42,11 @@ TAboutMod::TAboutMod(QWidget *owner) : QDialog(owner) {
 
 void ShowModuleAbout(QWidget *owner, const MODULE_TYPE &type) {
     if (!type.Loaded()) return;
-    const char *about = kmd::About(type);
+    const char *about = kmr::plugin::About(type);
     if (!about) return;
     TAboutMod form(owner);
     form.Label1->setText(QString::fromStdString(Cp1251ToUtf8(about)));
-    const char *tip = kmd::ToolTip(type);
+    const char *tip = kmr::plugin::ToolTip(type);
     form.Label2->setText(QString::fromStdString(Cp1251ToUtf8(tip ? tip : "")));
     ExecModal(form);
 }

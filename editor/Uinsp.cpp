@@ -207,7 +207,7 @@ std::vector<char> TInsp::Snapshot() const {
     if (rows_ == 0 || Locked()) return {};
     const MODULE *m = engine_.Scheme.Get(selected_);
     if (!m) return {};
-    const int size = kmd::Size(engine_.Types.GetType(m->Index));
+    const int size = kmr::plugin::Size(engine_.Types.GetType(m->Index));
     if (size < int(sizeof(MODULE))) return {};
     const char *bytes = reinterpret_cast<const char *>(m);
     return std::vector<char>(bytes, bytes + size);

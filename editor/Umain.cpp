@@ -66,7 +66,7 @@ QString MenuText(const char *cp1251) {
 }
 
 QString TipOf(const MODULE_TYPE &type) {
-    const char *tip = kmd::ToolTip(type);
+    const char *tip = kmr::plugin::ToolTip(type);
     return QString::fromStdString(Cp1251ToUtf8(tip ? tip : ""));
 }
 
@@ -525,7 +525,7 @@ void TFMain::BuildModulesMenu() {
         for (int t = 0; t < n; ++t) {
             const MODULE_TYPE &type = engine_.Types.GetType(t);
             if (type.PanelPos != pos) continue;
-            QAction *a = mModules->addAction(MenuText(kmd::ToolTip(type)));
+            QAction *a = mModules->addAction(MenuText(kmr::plugin::ToolTip(type)));
             a->setCheckable(true);
             a->setData(t);
             modulesGroup_->addAction(a);
@@ -597,7 +597,7 @@ void TFMain::pmButtonToPanelClick() {
 void TFMain::pmButtonHelpClick() {
     if (ButtonCtx < 0 || ButtonCtx >= engine_.Types.CountTypes()) return;
     const MODULE_TYPE &type = engine_.Types.GetType(ButtonCtx);
-    if (type.Loaded()) kmd::Help(type);
+    if (type.Loaded()) kmr::plugin::Help(type);
 }
 
 // ---------------------------------------------------------------------------

@@ -76,7 +76,7 @@ bool AVMODULES::LoadType(std::string_view fileName) {
     if (!t.Entry) return refuse();
     std::memcpy(t.FileName, fileName.data(), fileName.size());
 
-    const char *about = kmd::About(t);
+    const char *about = kmr::plugin::About(t);
     if (!about || std::strncmp(about, KMD_ABOUT_PREFIX, kAboutPrefixLength) != 0) return refuse();
 
     kmr::ResourceImage resources;
@@ -89,7 +89,7 @@ bool AVMODULES::LoadType(std::string_view fileName) {
     t.Tool = std::move(tool);
     t.OnPanel = false;
 
-    kmd::SetParams(t, params_);
+    kmr::plugin::SetParams(t, params_);
     types_[free] = std::move(t);
     return true;
 }
@@ -129,7 +129,7 @@ int AVMODULES::FindByFileName(std::string_view text) const {
 int AVMODULES::FindByToolTip(std::string_view text) const {
     if (text.empty()) return -1;
     for (int i = 0; i < kTypeCount && types_[i].Library; ++i) {
-        const char *tip = kmd::ToolTip(types_[i]);
+        const char *tip = kmr::plugin::ToolTip(types_[i]);
         if (tip && equalNoCase(text, tip)) return i;
     }
     return -1;
@@ -271,7 +271,7 @@ int MODULES::AddInstance(const MODULE_TYPE &type, int typeNumber) {
     if (!slot) return 0;
     // A block smaller than MODULE would be written past its end by the
     // defaults below.
-    int size = kmd::Size(type);
+    int size = kmr::plugin::Size(type);
     if (size < (int)sizeof(MODULE)) return 0;
     // Zero-filled, on a cache line of its own: the packed records put doubles
     // at offsets that are not multiples of 8, and a start on a line keeps
@@ -282,7 +282,7 @@ int MODULES::AddInstance(const MODULE_TYPE &type, int typeNumber) {
     if (!m) return 0;
     std::memset(m, 0, bytes);
     InitInstance(m);
-    kmd::Create(type, m);
+    kmr::plugin::Create(type, m);
     m->Index = typeNumber;
     m->Bitmap = type.Bitmap && !type.Bitmap->Empty() ? type.Bitmap.get() : nullptr;
     slots_[slot] = m;
@@ -293,7 +293,7 @@ int MODULES::AddInstance(const MODULE_TYPE &type, int typeNumber) {
 void MODULES::freeSlot(int slot, bool destroy) {
     MODULE *m = slots_[slot];
     EraseInstance(m, surface_);
-    if (destroy) kmd::Destroy(std::as_const(types_).GetType(m->Index), m);
+    if (destroy) kmr::plugin::Destroy(std::as_const(types_).GetType(m->Index), m);
     std::free(m);
     slots_[slot] = nullptr;
     Mark(slot, false);
@@ -461,7 +461,7 @@ bool MODULES::StartAll() {
     for (int s = 1; s < kSlotCount; ++s) Mark(s, false);
     for (int s = 1; s < kSlotCount; ++s) {
         MODULE *m = slots_[s];
-        if (m && !kmd::Start(std::as_const(types_).GetType(m->Index), m)) {
+        if (m && !kmr::plugin::Start(std::as_const(types_).GetType(m->Index), m)) {
             Mark(s, true);
             return false;
         }
@@ -473,7 +473,7 @@ bool MODULES::StopAll() {
     bool all = true;
     for (int s = 1; s < kSlotCount; ++s) {
         MODULE *m = slots_[s];
-        if (m && !kmd::Stop(std::as_const(types_).GetType(m->Index), m)) {
+        if (m && !kmr::plugin::Stop(std::as_const(types_).GetType(m->Index), m)) {
             Mark(s, true);
             all = false;
         }
@@ -482,7 +482,7 @@ bool MODULES::StopAll() {
 }
 
 void MODULES::CountInstance(int slot, int sample) {
-    if (MODULE *m = Get(slot)) kmd::Count(std::as_const(types_).GetType(m->Index), m, sample);
+    if (MODULE *m = Get(slot)) kmr::plugin::Count(std::as_const(types_).GetType(m->Index), m, sample);
 }
 
 int MODULES::Order() {

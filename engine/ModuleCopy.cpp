@@ -12,7 +12,7 @@ void MODULECOPY::CopyModule(MODULES &scheme, int slot) {
         copiedType = -1;
         return;
     }
-    if (kmd::Copy(type, m)) copiedType = m->Index;
+    if (kmr::plugin::Copy(type, m)) copiedType = m->Index;
 }
 
 MODULECOPY::PasteResult MODULECOPY::PasteModule(MODULES &scheme, WIRES &wires, CPOINT point) {
@@ -26,7 +26,7 @@ MODULECOPY::PasteResult MODULECOPY::PasteModule(MODULES &scheme, WIRES &wires, C
     if (slot == 0) return r;
     CPOINT at = Snap16(point);
     MODULE *m = scheme.Get(slot);
-    if (!kmd::Paste(type, m)) {
+    if (!kmr::plugin::Paste(type, m)) {
         scheme.DeleteInstance(slot);
     } else {
         // The plug-in copied the whole record, the copied instance's place

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-namespace kmd {
+namespace kmr::plugin {
 
 namespace {
 
@@ -43,4 +43,4 @@ const char *About(const MODULE_TYPE &t) { return reinterpret_cast<const char *>(
 const char *ToolTip(const MODULE_TYPE &t) { return reinterpret_cast<const char *>(call(t, fnTOOLTIP, nullptr, 0)); }
 bool MouseDown(const MODULE_TYPE &t, MODULE *m, int32_t locxy) { return callBool(t, fnMOUSEDOWN, m, locxy); }
 
-} // namespace kmd
+} // namespace kmr::plugin

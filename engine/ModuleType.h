@@ -21,10 +21,10 @@ struct MODULE_TYPE {
     bool Loaded() const { return Library != nullptr && Entry != nullptr; }
 };
 
-// Host-side calls, one per function number. Each first checks that the
+// Host-side calls into a plug-in, one per function number. Each first checks that the
 // entry holds a loaded library; when it does not, nothing is called and the
 // neutral answer comes back (nothing, false, 0 or null).
-namespace kmd {
+namespace kmr::plugin {
 
 void Create(const MODULE_TYPE &t, MODULE *m);
 void Destroy(const MODULE_TYPE &t, MODULE *m);
@@ -49,4 +49,4 @@ const char *ToolTip(const MODULE_TYPE &t);
 // `locxy` as packed by KmdPackPoint: the press relative to the instance's loc.
 bool MouseDown(const MODULE_TYPE &t, MODULE *m, int32_t locxy);
 
-} // namespace kmd
+} // namespace kmr::plugin

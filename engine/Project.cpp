@@ -56,9 +56,9 @@ bool SaveModules(const MODULES &scheme, const PARAMS &params, bool readOnly, Fil
         if (m->attr & matNEEDHANDLE) {
             int fd = file.Handle();
             if (fd < 0) return false;
-            bool saved = kmd::SaveHandle(type, m, fd);
+            bool saved = kmr::plugin::SaveHandle(type, m, fd);
             if (!file.Resume() || !saved) return false;
-        } else if (!kmd::Save(type, m, out)) {
+        } else if (!kmr::plugin::Save(type, m, out)) {
             return false;
         }
     }
@@ -105,9 +105,9 @@ bool LoadModules(MODULES &scheme, PARAMS &params, bool &readOnly, FileStream &fi
         if (m->attr & matNEEDHANDLE) {
             int fd = file.Handle();
             if (fd < 0) return false;
-            bool loaded = kmd::LoadHandle(type, m, fd);
+            bool loaded = kmr::plugin::LoadHandle(type, m, fd);
             if (!file.Resume() || !loaded) return false;
-        } else if (!kmd::Load(type, m, in)) {
+        } else if (!kmr::plugin::Load(type, m, in)) {
             return false;
         }
         raise(maxX, (int64_t)m->loc.x + m->end.x);

@@ -80,7 +80,7 @@ public:
         MODULE *m = scheme_.Get(slot);
         if (!m) return;
         for (int i = 0; i < kDescriptorCount; ++i) params_.Descr[i] = DESCRIPTOR{};
-        kmd::Describe(types_.GetType(m->Index), m);
+        kmr::plugin::Describe(types_.GetType(m->Index), m);
         for (int i = 2; i < kDescriptorCount; ++i)
             if (std::strcmp(params_.Descr[i].Name, row) == 0) {
                 if (!SetText(&params_.Descr[i], text.c_str())) failed_ = true;
@@ -96,7 +96,7 @@ public:
         if (!m) return;
         Reader r{bytes, 0};
         KMDSTREAM s{&r, nullptr, Reader::read, 0};
-        if (!kmd::Load(types_.GetType(m->Index), m, &s)) failed_ = true;
+        if (!kmr::plugin::Load(types_.GetType(m->Index), m, &s)) failed_ = true;
     }
 
     void gain(int slot, double percent) {

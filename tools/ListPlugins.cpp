@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
             continue;
         }
         t.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(t.Library, KMD_ENTRY_NAME));
-        const char *about = kmd::About(t);
+        const char *about = kmr::plugin::About(t);
         kmr::ResourceImage res;
         kmr::Picture bitmap, tool;
         bool pictures = res.FromLibrary(t.Library) && res.LoadPicture("BITMAP", bitmap) &&
@@ -50,10 +50,10 @@ int main(int argc, char **argv) {
         else if (!pictures)
             std::printf("  %-16s pictures missing\n", f.filename().c_str());
         else {
-            kmd::SetParams(t, &params);
-            const char *tip = kmd::ToolTip(t);
+            kmr::plugin::SetParams(t, &params);
+            const char *tip = kmr::plugin::ToolTip(t);
             std::printf("  %-16s %-32s size %d, picture %dx%d\n", f.filename().c_str(),
-                        tip ? kmr::Cp1251ToUtf8(tip).c_str() : "", kmd::Size(t), bitmap.width, bitmap.height);
+                        tip ? kmr::Cp1251ToUtf8(tip).c_str() : "", kmr::plugin::Size(t), bitmap.width, bitmap.height);
             ++good;
         }
         kmr::UnloadLibrary(t.Library);

@@ -49,7 +49,7 @@ void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
     params.FileIndex = 0;
     std::fill(std::begin(val), std::end(val), 0.0);
 
-    int size = kmd::Size(*type);
+    int size = kmr::plugin::Size(*type);
     if (size < (int)sizeof(MODULE)) {
         state.SkipWithError("unusable instance size");
         return;
@@ -57,7 +57,7 @@ void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
     std::vector<unsigned char> block(size);
     auto *m = reinterpret_cast<MODULE *>(block.data());
     InitInstance(m);
-    kmd::Create(*type, m);
+    kmr::plugin::Create(*type, m);
     for (int i = 0; i < 4; ++i)
         if (m->in[i].Valid()) {
             m->wirein[i] = 1 + i;
@@ -65,18 +65,18 @@ void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
         }
     if (m->out.Valid()) m->wireout = kOutputNet;
 
-    if (!kmd::Start(*type, m)) {
-        kmd::Stop(*type, m);
+    if (!kmr::plugin::Start(*type, m)) {
+        kmr::plugin::Stop(*type, m);
         state.SkipWithError("Start refused the run");
         return;
     }
     int sample = 0;
     for (auto _ : state) {
-        kmd::Count(*type, m, sample);
+        kmr::plugin::Count(*type, m, sample);
         sample = sample == 0x7FFFFFFF ? 0 : sample + 1;
     }
     benchmark::DoNotOptimize(val[kOutputNet]);
-    kmd::Stop(*type, m);
+    kmr::plugin::Stop(*type, m);
     state.SetItemsProcessed(state.iterations());
 }
 

@@ -60,7 +60,7 @@ protected:
         for (int i = 0; i < Insp().ComboBox->count(); ++i) entries.push_back(Insp().ComboBox->itemText(i));
         return entries;
     }
-    QString TipOf(const char *file) { return FromCp1251(kmd::ToolTip(engine->Types.GetType(Type(file)))); }
+    QString TipOf(const char *file) { return FromCp1251(kmr::plugin::ToolTip(engine->Types.GetType(Type(file)))); }
 };
 
 TEST_F(InspTest, ANewAdderShowsItsNameAndGain) {

@@ -53,12 +53,12 @@ protected:
         ASSERT_NE(t.Library, nullptr) << kmr::LibraryError();
         t.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(t.Library, KMD_ENTRY_NAME));
         ASSERT_NE(t.Entry, nullptr);
-        kmd::SetParams(t, &params);
+        kmr::plugin::SetParams(t, &params);
     }
 
     // An instance block as the host makes it: zero-filled, MODULE defaults set.
     std::vector<unsigned char> newBlock(const MODULE_TYPE &t) {
-        int size = kmd::Size(t);
+        int size = kmr::plugin::Size(t);
         std::vector<unsigned char> block(size > 0 ? size : 0);
         if (block.size() < sizeof(MODULE)) return block;
         auto *m = reinterpret_cast<MODULE *>(block.data());
@@ -67,13 +67,13 @@ protected:
         m->out.Set(-1, -1);
         for (auto &p : m->in) p.Set(-1, -1);
         m->amp = 100.0;
-        kmd::Create(t, m);
+        kmr::plugin::Create(t, m);
         return block;
     }
 };
 
 TEST_F(Protocol, CreateSetsPinsAndOwnDefaults) {
-    EXPECT_EQ(kmd::Size(type), (int)sizeof(TestmodView));
+    EXPECT_EQ(kmr::plugin::Size(type), (int)sizeof(TestmodView));
     auto block = newBlock(type);
     auto *m = reinterpret_cast<TestmodView *>(block.data());
     EXPECT_EQ(m->end.x, 31);
@@ -86,14 +86,14 @@ TEST_F(Protocol, CreateSetsPinsAndOwnDefaults) {
 }
 
 TEST_F(Protocol, TextsAndLanguage) {
-    std::string about = kmd::About(type);
+    std::string about = kmr::plugin::About(type);
     EXPECT_EQ(about.rfind(KMD_ABOUT_PREFIX, 0), 0u);
     params.Lang = 0;
-    EXPECT_EQ(kmr::Cp1251ToUtf8(kmd::ToolTip(type)), "Тестовый модуль");
-    EXPECT_EQ(std::strlen(kmd::ToolTip(type)), 15u) << "one byte a letter";
+    EXPECT_EQ(kmr::Cp1251ToUtf8(kmr::plugin::ToolTip(type)), "Тестовый модуль");
+    EXPECT_EQ(std::strlen(kmr::plugin::ToolTip(type)), 15u) << "one byte a letter";
     for (char lang : {1, 2, 7}) {
         params.Lang = lang;
-        EXPECT_STREQ(kmd::ToolTip(type), "Test module");
+        EXPECT_STREQ(kmr::plugin::ToolTip(type), "Test module");
     }
 }
 
@@ -104,19 +104,19 @@ TEST_F(Protocol, CountReadsInputsAndWritesOutput) {
     m->wireout = 7;
     m->amp = 50.0;
     val[5] = 1000.0;
-    ASSERT_TRUE(kmd::Start(type, m));
-    kmd::Count(type, m, 10);
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
+    kmr::plugin::Count(type, m, 10);
     EXPECT_DOUBLE_EQ(val[7], 1000.0 * 1.5 * 0.5 + 10);
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 
     // Unconnected output: computes, writes nothing; net 0 stays 0.
     m->wireout = 0;
-    kmd::Count(type, m, 1);
+    kmr::plugin::Count(type, m, 1);
     EXPECT_EQ(val[0], 0.0);
 
     // A refused start answers false.
     reinterpret_cast<TestmodView *>(m)->Mode = -1;
-    EXPECT_FALSE(kmd::Start(type, m));
+    EXPECT_FALSE(kmr::plugin::Start(type, m));
 }
 
 TEST_F(Protocol, OutOfRangeNumbersAndNullInstancesAnswerZero) {
@@ -133,38 +133,38 @@ TEST_F(Protocol, OutOfRangeNumbersAndNullInstancesAnswerZero) {
 
 TEST_F(Protocol, EmptyEntryCallsNothing) {
     MODULE m{};
-    EXPECT_EQ(kmd::Size(empty), 0);
-    EXPECT_FALSE(kmd::Start(empty, &m));
-    EXPECT_FALSE(kmd::Copy(empty, &m));
-    EXPECT_EQ(kmd::About(empty), nullptr);
-    EXPECT_EQ(kmd::ToolTip(empty), nullptr);
-    EXPECT_FALSE(kmd::MouseDown(empty, &m, 0));
-    kmd::Create(empty, &m);
-    kmd::Count(empty, &m, 0);
-    kmd::Help(empty);
+    EXPECT_EQ(kmr::plugin::Size(empty), 0);
+    EXPECT_FALSE(kmr::plugin::Start(empty, &m));
+    EXPECT_FALSE(kmr::plugin::Copy(empty, &m));
+    EXPECT_EQ(kmr::plugin::About(empty), nullptr);
+    EXPECT_EQ(kmr::plugin::ToolTip(empty), nullptr);
+    EXPECT_FALSE(kmr::plugin::MouseDown(empty, &m, 0));
+    kmr::plugin::Create(empty, &m);
+    kmr::plugin::Count(empty, &m, 0);
+    kmr::plugin::Help(empty);
 }
 
 TEST_F(Protocol, CopyAndPaste) {
     auto a = newBlock(type);
     auto b = newBlock(type);
     // Nothing copied since the library was loaded.
-    EXPECT_FALSE(kmd::Paste(type, reinterpret_cast<MODULE *>(b.data())));
+    EXPECT_FALSE(kmr::plugin::Paste(type, reinterpret_cast<MODULE *>(b.data())));
 
     auto *ma = reinterpret_cast<TestmodView *>(a.data());
     ma->loc.Set(48, 64);
     ma->wirein[0] = 9;
     ma->Mode = 11;
     std::strcpy(ma->UserName, "first");
-    ASSERT_TRUE(kmd::Copy(type, ma));
+    ASSERT_TRUE(kmr::plugin::Copy(type, ma));
     auto atCopy = a;
     ma->Mode = 12; // changes after the copy are not in the buffer
 
-    ASSERT_TRUE(kmd::Paste(type, reinterpret_cast<MODULE *>(b.data())));
+    ASSERT_TRUE(kmr::plugin::Paste(type, reinterpret_cast<MODULE *>(b.data())));
     EXPECT_EQ(b, atCopy);
 
     // Another instance can take the same copy.
     auto c = newBlock(type);
-    EXPECT_TRUE(kmd::Paste(type, reinterpret_cast<MODULE *>(c.data())));
+    EXPECT_TRUE(kmr::plugin::Paste(type, reinterpret_cast<MODULE *>(c.data())));
     EXPECT_EQ(c, atCopy);
 }
 
@@ -173,17 +173,17 @@ TEST_F(Protocol, MouseDownPointComesApart) {
     auto *m = reinterpret_cast<TestmodView *>(block.data());
     int32_t locxy = KmdPackPoint(5, 20);
     EXPECT_EQ(locxy, 327700);
-    EXPECT_TRUE(kmd::MouseDown(type, m, locxy));
+    EXPECT_TRUE(kmr::plugin::MouseDown(type, m, locxy));
     EXPECT_EQ(m->PressX, 5);
     EXPECT_EQ(m->PressY, 20);
-    EXPECT_FALSE(kmd::MouseDown(type, m, KmdPackPoint(31, 2))) << "not handled: the editor goes on";
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, m, KmdPackPoint(31, 2))) << "not handled: the editor goes on";
     EXPECT_EQ(m->PressX, 31);
 
     // A type without MouseDown answers 0.
     MODULE_TYPE minimal;
     load(minimal, "Testmin.kmd");
     auto mb = newBlock(minimal);
-    EXPECT_FALSE(kmd::MouseDown(minimal, reinterpret_cast<MODULE *>(mb.data()), locxy));
+    EXPECT_FALSE(kmr::plugin::MouseDown(minimal, reinterpret_cast<MODULE *>(mb.data()), locxy));
     kmr::UnloadLibrary(minimal.Library);
 }
 
@@ -194,7 +194,7 @@ TEST_F(Protocol, SaveAndLoadOwnBytes) {
     ma->Factor = -2.25;
     std::strcpy(ma->Note, "saved");
     MemoryStream out;
-    ASSERT_TRUE(kmd::Save(type, ma, &out.s));
+    ASSERT_TRUE(kmr::plugin::Save(type, ma, &out.s));
     EXPECT_EQ(out.bytes.size(), 4u + 8u + 20u);
 
     auto b = newBlock(type);
@@ -202,7 +202,7 @@ TEST_F(Protocol, SaveAndLoadOwnBytes) {
     MemoryStream in;
     in.bytes = out.bytes;
     in.bytes.push_back(0xEE); // the next record's first byte stays unread
-    ASSERT_TRUE(kmd::Load(type, mb, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, mb, &in.s));
     EXPECT_EQ(in.pos, out.bytes.size());
     EXPECT_EQ(mb->Mode, 77);
     EXPECT_EQ(mb->Factor, -2.25);
@@ -211,32 +211,32 @@ TEST_F(Protocol, SaveAndLoadOwnBytes) {
     // A stream that falls short answers false.
     MemoryStream full;
     full.limit = 10;
-    EXPECT_FALSE(kmd::Save(type, ma, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, ma, &full.s));
     MemoryStream truncated;
     truncated.bytes.assign(out.bytes.begin(), out.bytes.begin() + 6);
-    EXPECT_FALSE(kmd::Load(type, mb, &truncated.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, mb, &truncated.s));
 }
 
 TEST_F(Protocol, DefaultsOfTheMinimalPlugin) {
     MODULE_TYPE minimal;
     load(minimal, "Testmin.kmd");
-    EXPECT_EQ(kmd::Size(minimal), (int)sizeof(MODULE));
+    EXPECT_EQ(kmr::plugin::Size(minimal), (int)sizeof(MODULE));
     auto block = newBlock(minimal);
     auto *m = reinterpret_cast<MODULE *>(block.data());
     auto before = block;
-    kmd::Setup(minimal, m);
-    kmd::Describe(minimal, m);
-    kmd::Destroy(minimal, m);
+    kmr::plugin::Setup(minimal, m);
+    kmr::plugin::Describe(minimal, m);
+    kmr::plugin::Destroy(minimal, m);
     EXPECT_EQ(block, before);
-    EXPECT_TRUE(kmd::Start(minimal, m));
-    EXPECT_TRUE(kmd::Stop(minimal, m));
+    EXPECT_TRUE(kmr::plugin::Start(minimal, m));
+    EXPECT_TRUE(kmr::plugin::Stop(minimal, m));
     MemoryStream s;
-    EXPECT_TRUE(kmd::Save(minimal, m, &s.s));
+    EXPECT_TRUE(kmr::plugin::Save(minimal, m, &s.s));
     EXPECT_TRUE(s.bytes.empty()) << "no own data";
-    EXPECT_TRUE(kmd::Load(minimal, m, &s.s));
+    EXPECT_TRUE(kmr::plugin::Load(minimal, m, &s.s));
     m->wireout = 3;
     m->amp = 42.0;
-    kmd::Count(minimal, m, 0);
+    kmr::plugin::Count(minimal, m, 0);
     EXPECT_EQ(val[3], 42.0);
     kmr::UnloadLibrary(minimal.Library);
 }
@@ -245,7 +245,7 @@ TEST_F(Protocol, DescriptionFillsRowsFromTwoOn) {
     auto block = newBlock(type);
     auto *m = reinterpret_cast<TestmodView *>(block.data());
     params.Lang = 1;
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[0].Type, _NONE) << "rows 0 and 1 are the host's";
     EXPECT_STREQ(descr[2].Name, "Mode");
     EXPECT_EQ(descr[2].Param, &m->Mode);
@@ -269,12 +269,12 @@ TEST_F(Protocol, ResourceImageCarriesBothPictures) {
 
 TEST_F(Protocol, LibraryLoadStartsWithEmptyCopyBuffer) {
     auto a = newBlock(type);
-    ASSERT_TRUE(kmd::Copy(type, reinterpret_cast<MODULE *>(a.data())));
+    ASSERT_TRUE(kmr::plugin::Copy(type, reinterpret_cast<MODULE *>(a.data())));
     kmr::UnloadLibrary(type.Library);
     type = MODULE_TYPE{};
     load(type, "Testmod.kmd");
     auto b = newBlock(type);
-    EXPECT_FALSE(kmd::Paste(type, reinterpret_cast<MODULE *>(b.data())));
+    EXPECT_FALSE(kmr::plugin::Paste(type, reinterpret_cast<MODULE *>(b.data())));
 }
 
 } // namespace

@@ -48,9 +48,9 @@ TEST_F(ModuleLibrary, AcceptedPlugInsFillTheTableInLoadOrder) {
         EXPECT_EQ(t.PanelPos, -1);
     }
     // The plug-ins read the host's own record: their tool tips follow its language.
-    EXPECT_STREQ(kmd::ToolTip(lib.GetType(3)), "Adder");
+    EXPECT_STREQ(kmr::plugin::ToolTip(lib.GetType(3)), "Adder");
     host.params.Lang = 0;
-    EXPECT_STREQ(kmd::ToolTip(lib.GetType(3)), KMD_1251("Сумматор"));
+    EXPECT_STREQ(kmr::plugin::ToolTip(lib.GetType(3)), KMD_1251("Сумматор"));
 }
 
 TEST_F(ModuleLibrary, RefusedPlugInsAreUnloadedAndTakeNoEntry) {
@@ -127,18 +127,18 @@ TEST_F(ModuleLibrary, NumbersWithoutATypeAreNamelessAndReachTheEmptySpare) {
     std::memset(block, 0x5A, sizeof block);
     std::memcpy(before, block, sizeof block);
     auto *m = reinterpret_cast<MODULE *>(block);
-    kmd::Create(spare, m);
-    kmd::Count(spare, m, 0);
-    kmd::Destroy(spare, m);
+    kmr::plugin::Create(spare, m);
+    kmr::plugin::Count(spare, m, 0);
+    kmr::plugin::Destroy(spare, m);
     EXPECT_EQ(std::memcmp(block, before, sizeof block), 0);
-    EXPECT_EQ(kmd::Size(spare), 0);
-    EXPECT_FALSE(kmd::Start(spare, m));
-    EXPECT_FALSE(kmd::Stop(spare, m));
-    EXPECT_FALSE(kmd::Copy(spare, m));
-    EXPECT_FALSE(kmd::Paste(spare, m));
-    EXPECT_FALSE(kmd::MouseDown(spare, m, 0));
-    EXPECT_EQ(kmd::About(spare), nullptr);
-    EXPECT_EQ(kmd::ToolTip(spare), nullptr);
+    EXPECT_EQ(kmr::plugin::Size(spare), 0);
+    EXPECT_FALSE(kmr::plugin::Start(spare, m));
+    EXPECT_FALSE(kmr::plugin::Stop(spare, m));
+    EXPECT_FALSE(kmr::plugin::Copy(spare, m));
+    EXPECT_FALSE(kmr::plugin::Paste(spare, m));
+    EXPECT_FALSE(kmr::plugin::MouseDown(spare, m, 0));
+    EXPECT_EQ(kmr::plugin::About(spare), nullptr);
+    EXPECT_EQ(kmr::plugin::ToolTip(spare), nullptr);
 }
 
 // A plug-in's size answer is pointer-wide; the host takes only answers that
@@ -160,7 +160,7 @@ TEST(ModuleSize, AnswersOutsideIntAreNoSize) {
                                 {-1, 0},
                                 {(intptr_t)INT_MAX + 1, 0}}) {
         sizeAnswer = answer;
-        EXPECT_EQ(kmd::Size(t), size) << answer;
+        EXPECT_EQ(kmr::plugin::Size(t), size) << answer;
     }
     t.Library = nullptr; // nothing to unload
 }

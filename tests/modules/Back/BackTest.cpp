@@ -49,7 +49,7 @@ TEST_F(BackTest, AmplifiesInvertsAndLimits) {
         m->Invert = c.invert;
         m->amp = c.amp;
         params.Limitation = c.limitation;
-        kmd::Count(type, m, (int)i);
+        kmr::plugin::Count(type, m, (int)i);
         EXPECT_TRUE(Near(val[12], c.expected));
     }
 }
@@ -99,25 +99,25 @@ TEST_F(BackTest, SavesOneByteAndReadsItBack) {
     for (unsigned char stored : {0x01, 0x07, 0xFF}) {
         auto *n = New<BackView>();
         kmrtest::MemoryStream in({stored, 0xEE});
-        ASSERT_TRUE(kmd::Load(type, n, &in.s));
+        ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
         EXPECT_EQ(in.pos, 1u);
         EXPECT_EQ(Saved(n), std::vector<unsigned char>{0x01}) << int(stored);
     }
     kmrtest::MemoryStream zero({0x00});
-    ASSERT_TRUE(kmd::Load(type, m, &zero.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, m, &zero.s));
     EXPECT_FALSE(m->Invert);
 
     kmrtest::MemoryStream empty;
-    EXPECT_FALSE(kmd::Load(type, m, &empty.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, m, &empty.s));
     kmrtest::MemoryStream full;
     full.limit = 0;
-    EXPECT_FALSE(kmd::Save(type, m, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, m, &full.s));
 }
 
 TEST_F(BackTest, DescribesInvertByLanguage) {
     auto *m = New<BackView>();
     params.Lang = 1;
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_STREQ(descr[2].Name, "Inverted");
     EXPECT_EQ(descr[2].Type, _BOOL);
     EXPECT_EQ(descr[2].Param, &m->Invert);
@@ -126,18 +126,18 @@ TEST_F(BackTest, DescribesInvertByLanguage) {
     EXPECT_TRUE(m->Invert);
 
     params.Lang = 0;
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Инверсия");
 }
 
 TEST_F(BackTest, CopyAndPasteWholeInstance) {
     auto *a = New<BackView>();
     auto *b = New<BackView>();
-    EXPECT_FALSE(kmd::Paste(type, b));
+    EXPECT_FALSE(kmr::plugin::Paste(type, b));
     a->Invert = true;
     a->amp = 75.0;
-    ASSERT_TRUE(kmd::Copy(type, a));
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), Bytes(a));
     EXPECT_EQ(b->attr, matBACK);
 }

@@ -27,7 +27,7 @@ protected:
         m->DelayTime = seconds;
         m->wirein[0] = 1;
         m->wireout = 2;
-        EXPECT_TRUE(kmd::Start(type, m));
+        EXPECT_TRUE(kmr::plugin::Start(type, m));
         return m;
     }
 };
@@ -55,7 +55,7 @@ TEST_F(DelayTest, StartSizesTheRing) {
         ASSERT_NE(m->Buffer, nullptr);
         EXPECT_EQ(m->Buffer[0], 0.0);
         EXPECT_EQ(m->Buffer[c.n - 1], 0.0);
-        EXPECT_TRUE(kmd::Stop(type, m));
+        EXPECT_TRUE(kmr::plugin::Stop(type, m));
         EXPECT_EQ(m->Buffer, nullptr);
         EXPECT_EQ(m->N, 0);
     }
@@ -72,11 +72,11 @@ TEST_F(DelayTest, RefusesRingsThatCannotExist) {
         m->wirein[0] = 1;
         m->wireout = 2;
         val[2] = 7.0;
-        EXPECT_FALSE(kmd::Start(type, m));
+        EXPECT_FALSE(kmr::plugin::Start(type, m));
         EXPECT_EQ(m->Buffer, nullptr);
-        kmd::Count(type, m, 0);
+        kmr::plugin::Count(type, m, 0);
         EXPECT_EQ(val[2], 7.0);
-        EXPECT_TRUE(kmd::Stop(type, m));
+        EXPECT_TRUE(kmr::plugin::Stop(type, m));
     }
 }
 
@@ -85,30 +85,30 @@ TEST_F(DelayTest, ImpulseComesBackAfterExactlyNSamples) {
     const int n = 8820;
     for (int k = 0; k <= 2 * n; ++k) {
         val[1] = k == 0 ? 1000.0 : 0.0;
-        kmd::Count(type, m, k);
+        kmr::plugin::Count(type, m, k);
         if (k == n)
             ASSERT_EQ(val[2], 1000.0);
         else
             ASSERT_EQ(val[2], 0.0) << "sample " << k;
     }
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 }
 
 TEST_F(DelayTest, GainAndLimitApplyToTheOutputOnly) {
     auto *m = Running(3.0, 1); // a ring of three samples
     m->amp = 200.0;
     val[1] = 30000.0;
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_EQ(m->Buffer[0], 30000.0) << "the ring keeps the input unscaled";
     params.Limitation = false;
     val[1] = -30000.0;
-    for (int k = 1; k < 3; ++k) kmd::Count(type, m, k);
-    kmd::Count(type, m, 3);
+    for (int k = 1; k < 3; ++k) kmr::plugin::Count(type, m, k);
+    kmr::plugin::Count(type, m, 3);
     EXPECT_TRUE(Near(val[2], 60000.0));
     params.Limitation = true;
-    kmd::Count(type, m, 4);
+    kmr::plugin::Count(type, m, 4);
     EXPECT_EQ(val[2], -32768.0);
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 }
 
 // The output is written before the input is read, so an output wired to the
@@ -119,14 +119,14 @@ TEST_F(DelayTest, OutputIsFormedBeforeTheInputIsRead) {
     m->Buffer[0] = 5.0;
     double seen[6];
     for (int k = 0; k < 6; ++k) {
-        kmd::Count(type, m, k);
+        kmr::plugin::Count(type, m, k);
         seen[k] = val[2];
     }
     EXPECT_EQ(seen[0], 5.0);
     EXPECT_EQ(seen[1], 0.0);
     EXPECT_EQ(seen[2], 5.0);
     EXPECT_EQ(seen[4], 5.0);
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 }
 
 TEST_F(DelayTest, SavesTheDelayTimeOnly) {
@@ -136,33 +136,33 @@ TEST_F(DelayTest, SavesTheDelayTimeOnly) {
     auto *running = Running(1.5);
     auto bytes = Saved(running);
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0xF8, 0x3F})) << "1.5, nothing of the run";
-    EXPECT_TRUE(kmd::Stop(type, running));
+    EXPECT_TRUE(kmr::plugin::Stop(type, running));
 
     auto *n = New<DelayView>();
     bytes.push_back(0xEE);
     kmrtest::MemoryStream in(bytes);
-    ASSERT_TRUE(kmd::Load(type, n, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
     EXPECT_EQ(in.pos, 8u);
     EXPECT_EQ(n->DelayTime, 1.5);
     EXPECT_EQ(n->Buffer, nullptr);
 
     kmrtest::MemoryStream shortIn({0x9A, 0x99, 0x99});
-    EXPECT_FALSE(kmd::Load(type, n, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, n, &shortIn.s));
     kmrtest::MemoryStream full;
     full.limit = 7;
-    EXPECT_FALSE(kmd::Save(type, n, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, n, &full.s));
 }
 
 TEST_F(DelayTest, DescribesTheDelayTimeByLanguage) {
     auto *m = New<DelayView>();
     params.Lang = 2;
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_STREQ(descr[2].Name, "Delay (sec)");
     EXPECT_EQ(descr[2].Type, _DOUBLE);
     EXPECT_EQ(descr[2].Param, &m->DelayTime);
     EXPECT_EQ(descr[3].Type, _NONE);
     params.Lang = 0;
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Задержка (сек)");
 }
 
@@ -172,12 +172,12 @@ TEST_F(DelayTest, PasteNeverSharesTheRing) {
     auto *a = Running(0.5);
     a->amp = 80.0;
     val[1] = 123.0;
-    for (int k = 0; k < 10; ++k) kmd::Count(type, a, k);
-    ASSERT_TRUE(kmd::Copy(type, a));
+    for (int k = 0; k < 10; ++k) kmr::plugin::Count(type, a, k);
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     auto atCopy = Bytes(a);
 
     auto *b = New<DelayView>();
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(b->Buffer, nullptr);
     EXPECT_EQ(b->N, 0);
     EXPECT_EQ(b->Pos, 0);
@@ -188,20 +188,20 @@ TEST_F(DelayTest, PasteNeverSharesTheRing) {
         << "everything but the run state is the copied instance";
 
     // Stopping both frees the ring once; the pasted one starts a ring of its own.
-    EXPECT_TRUE(kmd::Stop(type, b));
-    EXPECT_TRUE(kmd::Start(type, b));
+    EXPECT_TRUE(kmr::plugin::Stop(type, b));
+    EXPECT_TRUE(kmr::plugin::Start(type, b));
     EXPECT_NE(b->Buffer, a->Buffer);
     EXPECT_EQ(b->Buffer[9], 0.0);
     EXPECT_EQ(a->Buffer[9], 123.0);
-    EXPECT_TRUE(kmd::Stop(type, a));
-    EXPECT_TRUE(kmd::Stop(type, b));
+    EXPECT_TRUE(kmr::plugin::Stop(type, a));
+    EXPECT_TRUE(kmr::plugin::Stop(type, b));
     EXPECT_EQ(a->Buffer, nullptr);
 
     // The copy buffer still pastes a stopped instance after the ring is gone.
     auto *c = New<DelayView>();
-    ASSERT_TRUE(kmd::Paste(type, c));
+    ASSERT_TRUE(kmr::plugin::Paste(type, c));
     EXPECT_EQ(c->Buffer, nullptr);
-    EXPECT_TRUE(kmd::Stop(type, c));
+    EXPECT_TRUE(kmr::plugin::Stop(type, c));
 }
 
 } // namespace

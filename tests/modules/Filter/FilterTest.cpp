@@ -30,7 +30,7 @@ protected:
         f->Fs = fs;
         f->wirein[0] = 1;
         f->wireout = 2;
-        EXPECT_TRUE(kmd::Start(type, f));
+        EXPECT_TRUE(kmr::plugin::Start(type, f));
         return f;
     }
 };
@@ -42,16 +42,16 @@ TEST_F(FilterTest, DeclaresItself) {
     EXPECT_EQ(f->Fs, 1000.0);
     EXPECT_EQ(f->N, 0);
     EXPECT_EQ(f->Buffer, nullptr);
-    EXPECT_FALSE(kmd::MouseDown(type, f, KmdPackPoint(5, 20)));
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, f, KmdPackPoint(5, 20)));
 
     params.Lang = 0;
-    kmd::Describe(type, f);
+    kmr::plugin::Describe(type, f);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Частота подавления");
     EXPECT_EQ(descr[2].Type, _DOUBLE);
     EXPECT_EQ(descr[2].Param, &f->Fs);
     EXPECT_EQ(descr[3].Type, _NONE);
     params.Lang = 1;
-    kmd::Describe(type, f);
+    kmr::plugin::Describe(type, f);
     EXPECT_STREQ(descr[2].Name, "Suppression freq");
 }
 
@@ -71,20 +71,20 @@ TEST_F(FilterTest, AveragesTheTruncatedInputOverTheWindow) {
         EXPECT_EQ(f->N, c.n);
         val[1] = c.in;
         for (int i = 0; i < 3 * c.n; ++i) {
-            kmd::Count(type, f, i);
+            kmr::plugin::Count(type, f, i);
             double expected = i < c.n ? c.step * (i + 1) / c.n : c.step;
             ASSERT_TRUE(Near(val[2], expected)) << "sample " << i;
         }
         EXPECT_TRUE(Near(val[2], c.step));
-        EXPECT_TRUE(kmd::Stop(type, f));
+        EXPECT_TRUE(kmr::plugin::Stop(type, f));
         EXPECT_EQ(f->Buffer, nullptr);
         EXPECT_EQ(f->N, 0);
     }
     FilterView *first = Running(1000.0, 44100);
     val[1] = 1000.7;
-    kmd::Count(type, first, 0);
+    kmr::plugin::Count(type, first, 0);
     EXPECT_TRUE(Near(val[2], 22.727272727272727));
-    kmd::Stop(type, first);
+    kmr::plugin::Stop(type, first);
 }
 
 TEST_F(FilterTest, GainAndLimitation) {
@@ -94,12 +94,12 @@ TEST_F(FilterTest, GainAndLimitation) {
         ASSERT_EQ(f->N, 1);
         f->amp = 200.0;
         val[1] = 30000.0;
-        kmd::Count(type, f, 0);
+        kmr::plugin::Count(type, f, 0);
         EXPECT_EQ(val[2], limit ? 32767.0 : 60000.0);
         val[1] = -30000.0;
-        kmd::Count(type, f, 1);
+        kmr::plugin::Count(type, f, 1);
         EXPECT_EQ(val[2], limit ? -32768.0 : -60000.0);
-        kmd::Stop(type, f);
+        kmr::plugin::Stop(type, f);
     }
 }
 
@@ -117,10 +117,10 @@ TEST_F(FilterTest, InputsBeyondTheIntegerRangeSaturate) {
     auto *f = Running(44100.0, 44100);
     for (const auto &c : cases) {
         val[1] = c.in;
-        kmd::Count(type, f, 0);
+        kmr::plugin::Count(type, f, 0);
         EXPECT_EQ(val[2], c.out) << c.in;
     }
-    kmd::Stop(type, f);
+    kmr::plugin::Stop(type, f);
 }
 
 // Without at least one sample in the window, or with more than an int32
@@ -135,32 +135,32 @@ TEST_F(FilterTest, RefusesWindowsItCannotHold) {
         params.Freq = c.freq;
         auto *f = New<FilterView>();
         f->Fs = c.fs;
-        EXPECT_FALSE(kmd::Start(type, f)) << c.freq << " Hz, Fs " << c.fs;
+        EXPECT_FALSE(kmr::plugin::Start(type, f)) << c.freq << " Hz, Fs " << c.fs;
         EXPECT_EQ(f->Buffer, nullptr);
         EXPECT_EQ(f->N, 0);
-        kmd::Count(type, f, 0); // the host never does; still nothing happens
-        EXPECT_TRUE(kmd::Stop(type, f));
+        kmr::plugin::Count(type, f, 0); // the host never does; still nothing happens
+        EXPECT_TRUE(kmr::plugin::Stop(type, f));
     }
     auto *edge = Running(44100.0, 44100);
     EXPECT_EQ(edge->N, 1);
-    kmd::Stop(type, edge);
+    kmr::plugin::Stop(type, edge);
 }
 
 // The window belongs to the instance that started the run: a copy taken
 // while it runs pastes without it, and each instance frees only its own.
 TEST_F(FilterTest, CopyAndPasteNeverShareTheWindow) {
     auto *b = New<FilterView>();
-    EXPECT_FALSE(kmd::Paste(type, b)) << "nothing copied yet";
+    EXPECT_FALSE(kmr::plugin::Paste(type, b)) << "nothing copied yet";
 
     auto *a = Running(2000.0, 44100);
     a->loc.Set(48, 64);
     std::strcpy(a->UserName, "smooth");
     val[1] = 500.0;
-    kmd::Count(type, a, 0);
+    kmr::plugin::Count(type, a, 0);
     ASSERT_NE(a->Buffer, nullptr);
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
 
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(b->Buffer, nullptr);
     EXPECT_EQ(b->N, 0);
     EXPECT_EQ(b->Pos, 0);
@@ -171,11 +171,11 @@ TEST_F(FilterTest, CopyAndPasteNeverShareTheWindow) {
     EXPECT_EQ(b->wirein[0], 1);
 
     // Both run on windows of their own and stop without touching the other's.
-    ASSERT_TRUE(kmd::Start(type, b));
+    ASSERT_TRUE(kmr::plugin::Start(type, b));
     EXPECT_NE(b->Buffer, a->Buffer);
-    kmd::Count(type, b, 0);
-    EXPECT_TRUE(kmd::Stop(type, a));
-    EXPECT_TRUE(kmd::Stop(type, b));
+    kmr::plugin::Count(type, b, 0);
+    EXPECT_TRUE(kmr::plugin::Stop(type, a));
+    EXPECT_TRUE(kmr::plugin::Stop(type, b));
     EXPECT_EQ(a->Buffer, nullptr);
     EXPECT_EQ(b->Buffer, nullptr);
 }
@@ -188,17 +188,17 @@ TEST_F(FilterTest, SavesAndLoadsFs) {
     auto bytes = Saved(f);
     auto *g = New<FilterView>();
     MemoryStream in(bytes);
-    ASSERT_TRUE(kmd::Load(type, g, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, g, &in.s));
     EXPECT_EQ(g->Fs, 123.5);
     EXPECT_EQ(in.pos, 8u);
 
     // A short stream fails and leaves Fs as it was.
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 7));
-    EXPECT_FALSE(kmd::Load(type, f, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, f, &shortIn.s));
     EXPECT_EQ(f->Fs, 123.5);
     MemoryStream full;
     full.limit = 4;
-    EXPECT_FALSE(kmd::Save(type, f, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, f, &full.s));
 }
 
 } // namespace

@@ -26,12 +26,12 @@ protected:
         l->amp = amp;
         l->wirein[0] = 1;
         l->wireout = 2;
-        EXPECT_TRUE(kmd::Start(type, l));
+        EXPECT_TRUE(kmr::plugin::Start(type, l));
         return l;
     }
     double Step(LowcutView *l, double in) {
         val[1] = in;
-        kmd::Count(type, l, 0);
+        kmr::plugin::Count(type, l, 0);
         return val[2];
     }
 };
@@ -41,16 +41,16 @@ TEST_F(LowcutTest, DeclaresItself) {
                  "High-pass filter", 740});
     auto *l = New<LowcutView>();
     EXPECT_EQ(l->Fl, 1000.0);
-    EXPECT_FALSE(kmd::MouseDown(type, l, KmdPackPoint(5, 20)));
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, l, KmdPackPoint(5, 20)));
 
     params.Lang = 0;
-    kmd::Describe(type, l);
+    kmr::plugin::Describe(type, l);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Частота среза");
     EXPECT_EQ(descr[2].Type, _DOUBLE);
     EXPECT_EQ(descr[2].Param, &l->Fl);
     EXPECT_EQ(descr[3].Type, _NONE);
     params.Lang = 2;
-    kmd::Describe(type, l);
+    kmr::plugin::Describe(type, l);
     EXPECT_STREQ(descr[2].Name, "Lowest freq");
 }
 
@@ -69,7 +69,7 @@ TEST_F(LowcutTest, AddsTheWeightedDifference) {
 
     // The gain applies to the whole result; a new run forgets the last input.
     l->amp = 50.0;
-    ASSERT_TRUE(kmd::Start(type, l));
+    ASSERT_TRUE(kmr::plugin::Start(type, l));
     EXPECT_TRUE(Near(Step(l, 100.0), 785.0));
     EXPECT_TRUE(Near(Step(l, 100.0), 50.0));
 
@@ -100,7 +100,7 @@ TEST_F(LowcutTest, ZeroCutFrequency) {
     EXPECT_EQ(Step(l, -200.0), -INFINITY);
 
     params.Limitation = true;
-    ASSERT_TRUE(kmd::Start(type, l));
+    ASSERT_TRUE(kmr::plugin::Start(type, l));
     EXPECT_EQ(Step(l, 100.0), -32768.0);
     EXPECT_EQ(Step(l, 100.0), -32768.0);
     EXPECT_EQ(Step(l, -200.0), -32768.0);
@@ -114,13 +114,13 @@ TEST_F(LowcutTest, SavesAndLoadsFl) {
     auto bytes = Saved(l);
     auto *m = New<LowcutView>();
     MemoryStream in(bytes);
-    ASSERT_TRUE(kmd::Load(type, m, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, m, &in.s));
     EXPECT_EQ(m->Fl, 250.25);
     EXPECT_EQ(in.pos, 8u);
 
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 5));
     auto *n = New<LowcutView>();
-    EXPECT_FALSE(kmd::Load(type, n, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, n, &shortIn.s));
     EXPECT_EQ(n->Fl, 1000.0);
 }
 

@@ -74,7 +74,7 @@ protected:
         ASSERT_NE(type.Library, nullptr) << kmr::LibraryError();
         type.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(type.Library, KMD_ENTRY_NAME));
         ASSERT_NE(type.Entry, nullptr);
-        kmd::SetParams(type, &params);
+        kmr::plugin::SetParams(type, &params);
     }
     void TearDown() override { kmr::UnloadLibrary(type.Library); }
 
@@ -82,7 +82,7 @@ protected:
     // MODULE defaults set, then Create. The block lives as long as the test.
     template <class View = MODULE>
     View *New() {
-        int size = kmd::Size(type);
+        int size = kmr::plugin::Size(type);
         EXPECT_GE(size, (int)sizeof(View));
         blocks.emplace_back(size >= (int)sizeof(View) ? size : sizeof(View));
         auto *m = reinterpret_cast<MODULE *>(blocks.back().data());
@@ -91,7 +91,7 @@ protected:
         m->out.Set(-1, -1);
         for (auto &p : m->in) p.Set(-1, -1);
         m->amp = 100.0;
-        kmd::Create(type, m);
+        kmr::plugin::Create(type, m);
         return reinterpret_cast<View *>(m);
     }
 
@@ -101,13 +101,13 @@ protected:
     // The bytes of an instance.
     std::vector<unsigned char> Bytes(const MODULE *m) {
         auto *p = reinterpret_cast<const unsigned char *>(m);
-        return {p, p + kmd::Size(type)};
+        return {p, p + kmr::plugin::Size(type)};
     }
 
     // The own bytes Save writes.
     std::vector<unsigned char> Saved(MODULE *m) {
         MemoryStream out;
-        EXPECT_TRUE(kmd::Save(type, m, &out.s));
+        EXPECT_TRUE(kmr::plugin::Save(type, m, &out.s));
         return out.bytes;
     }
 
@@ -118,17 +118,17 @@ protected:
         auto *m = New();
         EXPECT_TRUE(Saved(m).empty());
         MemoryStream in({0xEE});
-        EXPECT_TRUE(kmd::Load(type, m, &in.s));
+        EXPECT_TRUE(kmr::plugin::Load(type, m, &in.s));
         EXPECT_EQ(in.pos, 0u) << "the next record's byte stays unread";
 
-        kmd::Describe(type, m);
+        kmr::plugin::Describe(type, m);
         EXPECT_EQ(descr[2].Type, _NONE);
 
         auto before = Bytes(m);
-        kmd::Setup(type, m);
-        EXPECT_TRUE(kmd::Start(type, m));
-        EXPECT_TRUE(kmd::Stop(type, m));
-        EXPECT_FALSE(kmd::MouseDown(type, m, KmdPackPoint(5, 20)));
+        kmr::plugin::Setup(type, m);
+        EXPECT_TRUE(kmr::plugin::Start(type, m));
+        EXPECT_TRUE(kmr::plugin::Stop(type, m));
+        EXPECT_FALSE(kmr::plugin::MouseDown(type, m, KmdPackPoint(5, 20)));
         EXPECT_EQ(Bytes(m), before);
     }
 
@@ -141,7 +141,7 @@ protected:
         std::ofstream(dir / "Help" / "index.html") << "<html></html>\n";
         fs::current_path(dir);
         lastHelpTopic = -1;
-        kmd::Help(type);
+        kmr::plugin::Help(type);
         fs::current_path(old);
         fs::remove_all(dir);
         return lastHelpTopic;
@@ -158,7 +158,7 @@ protected:
     // help and the copy buffer.
     void ExpectFacts(const TypeFacts &f) {
         SCOPED_TRACE(f.file);
-        EXPECT_EQ(kmd::Size(type), f.size);
+        EXPECT_EQ(kmr::plugin::Size(type), f.size);
 
         MODULE *m = New();
         EXPECT_EQ(m->end.x, 31);
@@ -173,7 +173,7 @@ protected:
         EXPECT_EQ(m->amp, 100.0) << "Create leaves the gain to the host";
         EXPECT_EQ(m->loc.x, -1) << "Create leaves the place to the host";
 
-        const char *about = kmd::About(type);
+        const char *about = kmr::plugin::About(type);
         ASSERT_NE(about, nullptr);
         const std::string head = KMD_ABOUT_PREFIX " 4.0\n";
         EXPECT_EQ(std::string(about).rfind(head, 0), 0u) << about;
@@ -182,12 +182,12 @@ protected:
         EXPECT_LE(own, 48u);
 
         params.Lang = 0;
-        std::string russian = kmd::ToolTip(type);
+        std::string russian = kmr::plugin::ToolTip(type);
         EXPECT_EQ(kmr::Cp1251ToUtf8(russian), f.russianTip);
         EXPECT_EQ(russian, kmr::Utf8ToCp1251(f.russianTip)) << "Windows-1251 bytes, one a letter";
         for (char lang : {1, 2, 7}) {
             params.Lang = lang;
-            EXPECT_STREQ(kmd::ToolTip(type), f.englishTip) << "language " << int(lang);
+            EXPECT_STREQ(kmr::plugin::ToolTip(type), f.englishTip) << "language " << int(lang);
         }
         params.Lang = 0;
 

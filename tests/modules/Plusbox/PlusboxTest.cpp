@@ -46,7 +46,7 @@ TEST_F(PlusboxTest, AddsScalesAndAlwaysClips) {
         m->amp = c.amp;
         params.Limitation = c.limitation;
         val[9] = 12345.0;
-        kmd::Count(type, m, (int)i);
+        kmr::plugin::Count(type, m, (int)i);
         EXPECT_TRUE(Near(val[9], c.expected));
         EXPECT_EQ(val[0], 0.0);
     }
@@ -57,7 +57,7 @@ TEST_F(PlusboxTest, UnconnectedOutputWritesNothing) {
     m->wirein[0] = 1;
     val[1] = 500.0;
     auto before = std::vector<double>(val, val + kNetCount);
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_EQ(std::vector<double>(val, val + kNetCount), before);
 }
 
@@ -66,14 +66,14 @@ TEST_F(PlusboxTest, NoOwnDataRowsOrRun) { ExpectNoOwnData(); }
 TEST_F(PlusboxTest, CopyAndPasteWholeInstance) {
     auto *a = New();
     auto *b = New();
-    EXPECT_FALSE(kmd::Paste(type, b)) << "nothing copied yet";
+    EXPECT_FALSE(kmr::plugin::Paste(type, b)) << "nothing copied yet";
     a->amp = 37.5;
     a->wirein[1] = 6;
     std::strcpy(a->UserName, "mix");
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     auto atCopy = Bytes(a);
     a->amp = 1.0;
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), atCopy);
 }
 

@@ -19,7 +19,7 @@ protected:
     }
     double At(MODULE *m, int cnt) {
         val[5] = -1.0;
-        kmd::Count(type, m, cnt);
+        kmr::plugin::Count(type, m, cnt);
         return val[5];
     }
 };
@@ -33,11 +33,11 @@ TEST_F(RamperTest, DeclaresItself) {
 
 TEST_F(RamperTest, NoRowsNoDialogYetNoPress) {
     MODULE *m = New();
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);
     const auto before = Bytes(m);
-    kmd::Setup(type, m);
-    EXPECT_FALSE(kmd::MouseDown(type, m, KmdPackPoint(5, 20)));
+    kmr::plugin::Setup(type, m);
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, m, KmdPackPoint(5, 20)));
     EXPECT_EQ(type.Entry(fnMOUSEDOWN, m, KmdPackPoint(5, 20)), 0);
     EXPECT_EQ(Bytes(m), before);
 }
@@ -45,15 +45,15 @@ TEST_F(RamperTest, NoRowsNoDialogYetNoPress) {
 TEST_F(RamperTest, DefaultRampOverFiveSeconds) {
     MODULE *m = New();
     m->wireout = 5;
-    ASSERT_TRUE(kmd::Start(type, m));
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_EQ(At(m, 0), 0.0);
     EXPECT_TRUE(Near(At(m, 110250), 12778.74)); // halfway along segment 19: level 78
     EXPECT_NEAR(At(m, 220499), 25557.364093, 5e-7);
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 
     // The gain is not applied.
     m->amp = 10.0;
-    ASSERT_TRUE(kmd::Start(type, m));
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_TRUE(Near(At(m, 110250), 12778.74));
     EXPECT_NEAR(At(m, 220499), 25557.364093, 5e-7);
 }
@@ -62,7 +62,7 @@ TEST_F(RamperTest, PresetFallsFromItsFirstPoint) {
     unsigned char env[ramper::kPoints];
     ASSERT_TRUE(ramper::ApplyPreset(6, env));
     MODULE *m = WithCurve(env);
-    ASSERT_TRUE(kmd::Start(type, m));
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_TRUE(Near(At(m, 0), 31946.85));
     EXPECT_TRUE(Near(At(m, 110250), 15973.425));
 }
@@ -74,7 +74,7 @@ TEST_F(RamperTest, RunLengthFollowsTheParameters) {
     params.FullTime = 2.0;
     MODULE *m = New();
     m->wireout = 5;
-    ASSERT_TRUE(kmd::Start(type, m));
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
     const double d = 22050.0 * (1.0 / 39.0);
     EXPECT_TRUE(Near(At(m, 565), 565 * 4 / d * 163.83));
     EXPECT_TRUE(Near(At(m, 22049), (152 + (22049 - 38 * d) * 4 / d) * 163.83));
@@ -91,7 +91,7 @@ TEST_F(RamperTest, LimitationAndEndsOfTheRun) {
     EXPECT_TRUE(Near(At(m, 0), 255 * 163.83));
     EXPECT_TRUE(Near(At(m, 100), 255 * 163.83));
 
-    ASSERT_TRUE(kmd::Start(type, m));
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_TRUE(Near(At(m, 0), 255 * 163.83));
     params.Limitation = true;
     EXPECT_EQ(At(m, 0), 32767.0);
@@ -103,7 +103,7 @@ TEST_F(RamperTest, LimitationAndEndsOfTheRun) {
     // An unconnected output writes nothing, not even net 0.
     m->wireout = 0;
     val[0] = 0.0;
-    kmd::Count(type, m, 10);
+    kmr::plugin::Count(type, m, 10);
     EXPECT_EQ(val[0], 0.0);
 }
 
@@ -119,7 +119,7 @@ TEST_F(RamperTest, SavesExactlyTheCurve) {
     file.push_back(0xEE);
     kmrtest::MemoryStream in(file);
     MODULE *n = New();
-    ASSERT_TRUE(kmd::Load(type, n, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
     EXPECT_EQ(in.pos, (size_t)ramper::kPoints);
     EXPECT_EQ(std::vector<unsigned char>(Own(n), Own(n) + ramper::kPoints),
               std::vector<unsigned char>(file.begin(), file.end() - 1));
@@ -127,30 +127,30 @@ TEST_F(RamperTest, SavesExactlyTheCurve) {
 
     // A file that ends early fails the load and leaves the curve alone.
     kmrtest::MemoryStream shortIn(std::vector<unsigned char>(ramper::kPoints - 1, 7));
-    EXPECT_FALSE(kmd::Load(type, m, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, m, &shortIn.s));
     EXPECT_EQ(Saved(m), ramp);
 
     // A write that falls short fails the save.
     kmrtest::MemoryStream full;
     full.limit = 10;
-    EXPECT_FALSE(kmd::Save(type, m, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, m, &full.s));
 }
 
 TEST_F(RamperTest, CopyAndPasteTheWholeInstance) {
     MODULE *fresh = New();
-    EXPECT_FALSE(kmd::Paste(type, fresh)) << "nothing copied since the library was loaded";
+    EXPECT_FALSE(kmr::plugin::Paste(type, fresh)) << "nothing copied since the library was loaded";
 
     unsigned char env[ramper::kPoints];
     ramper::ApplyPreset(3, env);
     MODULE *a = WithCurve(env);
     a->amp = 42.0;
     a->loc.Set(64, 32);
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     const auto copied = Bytes(a);
     Own(a)[0] = 99;
 
     MODULE *b = New();
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), copied);
 }
 

@@ -24,7 +24,7 @@ protected:
     double Out(MODULE *m, double x) {
         val[3] = x;
         val[5] = -1.0;
-        kmd::Count(type, m, 0);
+        kmr::plugin::Count(type, m, 0);
         return val[5];
     }
 };
@@ -64,12 +64,12 @@ TEST_F(ShaperTest, DeclaresItself) {
 
 TEST_F(ShaperTest, NoRowsNoDialogYetNoPress) {
     MODULE *m = New();
-    kmd::Describe(type, m);
+    kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);
     const auto before = Bytes(m);
-    kmd::Setup(type, m);
-    EXPECT_TRUE(kmd::Start(type, m));
-    EXPECT_TRUE(kmd::Stop(type, m));
+    kmr::plugin::Setup(type, m);
+    EXPECT_TRUE(kmr::plugin::Start(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
     EXPECT_EQ(type.Entry(fnMOUSEDOWN, m, KmdPackPoint(5, 20)), 0);
     EXPECT_EQ(Bytes(m), before);
 }
@@ -124,11 +124,11 @@ TEST_F(ShaperTest, UnconnectedPins) {
     MODULE *m = WithPreset(5);
     m->wirein[0] = 0;
     val[0] = 0.0;
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_TRUE(Near(val[5], 32439.33));
     m->wireout = 0;
     val[3] = -20000.0;
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_EQ(val[0], 0.0);
 }
 
@@ -143,31 +143,31 @@ TEST_F(ShaperTest, SavesExactlyTheCurve) {
     file.push_back(0xEE);
     kmrtest::MemoryStream in(file);
     MODULE *n = New();
-    ASSERT_TRUE(kmd::Load(type, n, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
     EXPECT_EQ(in.pos, (size_t)shaper::kPoints) << "the next record's byte stays unread";
     file.pop_back();
     EXPECT_EQ(Saved(n), file);
 
     kmrtest::MemoryStream shortIn(std::vector<unsigned char>(shaper::kPoints - 1, 7));
-    EXPECT_FALSE(kmd::Load(type, m, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, m, &shortIn.s));
     EXPECT_EQ(Saved(m), identity) << "a failed load leaves the curve alone";
 
     kmrtest::MemoryStream full;
     full.limit = 100;
-    EXPECT_FALSE(kmd::Save(type, m, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, m, &full.s));
 }
 
 TEST_F(ShaperTest, CopyAndPasteTheWholeInstance) {
     MODULE *fresh = New();
-    EXPECT_FALSE(kmd::Paste(type, fresh)) << "nothing copied since the library was loaded";
+    EXPECT_FALSE(kmr::plugin::Paste(type, fresh)) << "nothing copied since the library was loaded";
 
     MODULE *a = WithPreset(22);
     a->amp = 42.0;
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     const auto copied = Bytes(a);
     Own(a)[10] = 1;
     MODULE *b = New();
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), copied);
 }
 

@@ -42,7 +42,7 @@ TEST_F(StereorecTest, DeclaresItself) {
     EXPECT_EQ(m->Handle, -1);
     for (char lang : {0, 1}) {
         params.Lang = lang;
-        kmd::Describe(type, m);
+        kmr::plugin::Describe(type, m);
         EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), lang ? "FileName" : "Имя файла");
         EXPECT_EQ(descr[2].Type, _FILENAME);
         EXPECT_EQ(descr[2].Param, m->FileName);
@@ -120,11 +120,11 @@ TEST_F(StereorecTest, SharesNumberingWithTheMonoRecorder) {
     mono.Library = kmr::LoadLibrary(pluginPath("Taperec.kmd"));
     ASSERT_NE(mono.Library, nullptr);
     mono.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(mono.Library, KMD_ENTRY_NAME));
-    kmd::SetParams(mono, &params);
-    std::vector<unsigned char> block((size_t)kmd::Size(mono));
+    kmr::plugin::SetParams(mono, &params);
+    std::vector<unsigned char> block((size_t)kmr::plugin::Size(mono));
     auto *tape = reinterpret_cast<MODULE *>(block.data());
     tape->amp = 100.0;
-    kmd::Create(mono, tape);
+    kmr::plugin::Create(mono, tape);
     tape->wirein[0] = 1;
     auto *cd = Recorder();
 
@@ -150,7 +150,7 @@ TEST_F(StereorecTest, PlaySpot) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         played.clear();
-        EXPECT_EQ(kmd::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
+        EXPECT_EQ(kmr::plugin::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
         EXPECT_EQ(played, c.handled ? std::vector<std::string>{"Cd00.wav"} : std::vector<std::string>{});
     }
 }

@@ -32,12 +32,12 @@ protected:
         s->wireout = 2;
         val[1] = control;
         std::vector<double> out;
-        EXPECT_TRUE(kmd::Start(type, s));
+        EXPECT_TRUE(kmr::plugin::Start(type, s));
         for (int i = 0; i < count; ++i) {
-            kmd::Count(type, s, i);
+            kmr::plugin::Count(type, s, i);
             out.push_back(val[2]);
         }
-        kmd::Stop(type, s);
+        kmr::plugin::Stop(type, s);
         return out;
     }
 };
@@ -48,10 +48,10 @@ TEST_F(SweeperTest, DeclaresItself) {
     auto *s = New<SweeperView>();
     EXPECT_EQ(s->Fmin, 100.0);
     EXPECT_EQ(s->Fmax, 5000.0);
-    EXPECT_FALSE(kmd::MouseDown(type, s, KmdPackPoint(5, 20)));
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, s, KmdPackPoint(5, 20)));
 
     params.Lang = 0;
-    kmd::Describe(type, s);
+    kmr::plugin::Describe(type, s);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Fmin (Гц)");
     EXPECT_EQ(descr[2].Param, &s->Fmin);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[3].Name), "Fmax (Гц)");
@@ -59,7 +59,7 @@ TEST_F(SweeperTest, DeclaresItself) {
     EXPECT_EQ(descr[3].Type, _DOUBLE);
     EXPECT_EQ(descr[4].Type, _NONE);
     params.Lang = 1;
-    kmd::Describe(type, s);
+    kmr::plugin::Describe(type, s);
     EXPECT_STREQ(descr[2].Name, "Fmin (HZ)");
     EXPECT_STREQ(descr[3].Name, "Fmax (HZ)");
 }
@@ -116,7 +116,7 @@ TEST_F(SweeperTest, SavesAndLoadsFminAndFmax) {
     auto bytes = Saved(s);
     auto *t = New<SweeperView>();
     MemoryStream in(bytes);
-    ASSERT_TRUE(kmd::Load(type, t, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, t, &in.s));
     EXPECT_EQ(in.pos, 16u);
     EXPECT_EQ(t->Fmin, 20.5);
     EXPECT_EQ(t->Fmax, -3.0);
@@ -124,12 +124,12 @@ TEST_F(SweeperTest, SavesAndLoadsFminAndFmax) {
     // Fmin alone is not enough: the load fails and keeps both values.
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 12));
     auto *u = New<SweeperView>();
-    EXPECT_FALSE(kmd::Load(type, u, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, u, &shortIn.s));
     EXPECT_EQ(u->Fmin, 100.0);
     EXPECT_EQ(u->Fmax, 5000.0);
     MemoryStream full;
     full.limit = 8;
-    EXPECT_FALSE(kmd::Save(type, u, &full.s));
+    EXPECT_FALSE(kmr::plugin::Save(type, u, &full.s));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(TaperecTest, DeclaresItself) {
-    EXPECT_EQ(kmd::Size(type), 1168);
+    EXPECT_EQ(kmr::plugin::Size(type), 1168);
     auto *m = New<RecorderView>();
     EXPECT_EQ(m->end.x, 63);
     EXPECT_EQ(m->end.y, 31);
@@ -62,20 +62,20 @@ TEST_F(TaperecTest, DeclaresItself) {
     EXPECT_STREQ(m->FileName, "");
     EXPECT_EQ(m->Recorded, 0);
 
-    const std::string about = kmd::About(type);
+    const std::string about = kmr::plugin::About(type);
     const std::string head = KMD_ABOUT_PREFIX " 4.0\n";
     EXPECT_EQ(about.rfind(head, 0), 0u);
     EXPECT_LE(about.size() - head.size(), 48u);
     params.Lang = 0;
-    EXPECT_EQ(kmr::Cp1251ToUtf8(kmd::ToolTip(type)), "Магнитофон для записи");
+    EXPECT_EQ(kmr::Cp1251ToUtf8(kmr::plugin::ToolTip(type)), "Магнитофон для записи");
     params.Lang = 3;
-    EXPECT_STREQ(kmd::ToolTip(type), "Mono Tape-recorder");
+    EXPECT_STREQ(kmr::plugin::ToolTip(type), "Mono Tape-recorder");
     EXPECT_EQ(HelpTopic(), 741);
 
     for (char lang : {0, 1}) {
         params.Lang = lang;
         descr[2] = {};
-        kmd::Describe(type, m);
+        kmr::plugin::Describe(type, m);
         EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), lang ? "FileName" : "Имя файла");
         EXPECT_EQ(descr[2].Type, _CHARPTR);
         EXPECT_EQ(descr[2].Param, m->FileName);
@@ -187,7 +187,7 @@ TEST_F(TaperecTest, StopWithoutStartDoesNothing) {
     WriteFile("MTMP9999.dat", {4, 5});
     const ByteList before = Bytes(m);
     params.FileIndex = 0;
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
     EXPECT_EQ(params.FileIndex, 0) << "no file number drawn";
     EXPECT_EQ(ReadFile("Taperec00.wav"), (ByteList{1, 2, 3}));
     EXPECT_TRUE(Exists("MTMP9999.dat"));
@@ -195,7 +195,7 @@ TEST_F(TaperecTest, StopWithoutStartDoesNothing) {
 
     // A second Stop after a run is the same.
     Record({m}, 5);
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
     EXPECT_EQ(params.FileIndex, 1);
 }
 
@@ -331,12 +331,12 @@ TEST_F(TaperecTest, PlaySpot) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         played.clear();
-        EXPECT_EQ(kmd::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
+        EXPECT_EQ(kmr::plugin::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
         EXPECT_EQ(played, c.handled ? std::vector<std::string>{"Taperec00.wav"} : std::vector<std::string>{});
     }
     played.clear();
     m->loc.Set(-1, -1);
-    EXPECT_FALSE(kmd::MouseDown(type, m, KmdPackPoint(57, 25))) << "not placed";
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, m, KmdPackPoint(57, 25))) << "not placed";
     EXPECT_TRUE(played.empty());
 }
 
@@ -346,19 +346,19 @@ TEST_F(TaperecTest, ProjectsHoldNothingOfTheRecorder) {
     auto *m = Recorder();
     Record({m}, 3);
     kmrtest::MemoryStream out;
-    EXPECT_TRUE(kmd::Save(type, m, &out.s));
+    EXPECT_TRUE(kmr::plugin::Save(type, m, &out.s));
     EXPECT_TRUE(out.bytes.empty());
 
     auto *loaded = Recorder();
     std::strcpy(loaded->FileName, "Taperec00.wav");
     loaded->Handle = 5;
     kmrtest::MemoryStream in(ByteList{9, 9, 9});
-    EXPECT_TRUE(kmd::Load(type, loaded, &in.s));
+    EXPECT_TRUE(kmr::plugin::Load(type, loaded, &in.s));
     EXPECT_EQ(in.pos, 0u);
     EXPECT_STREQ(loaded->FileName, "");
     EXPECT_EQ(loaded->Handle, -1);
     played.clear();
-    EXPECT_TRUE(kmd::MouseDown(type, loaded, KmdPackPoint(57, 25)));
+    EXPECT_TRUE(kmr::plugin::MouseDown(type, loaded, KmdPackPoint(57, 25)));
     EXPECT_TRUE(played.empty());
 }
 

@@ -48,7 +48,7 @@ TEST_F(TimesboxTest, MultipliesOnTheSampleScaleAndClipsOnlyWhenLimited) {
         val[6] = c.x2.value_or(-1.0);
         m->amp = c.amp;
         params.Limitation = c.limitation;
-        kmd::Count(type, m, (int)i);
+        kmr::plugin::Count(type, m, (int)i);
         EXPECT_TRUE(Near(val[2], c.expected));
     }
 
@@ -57,7 +57,7 @@ TEST_F(TimesboxTest, MultipliesOnTheSampleScaleAndClipsOnlyWhenLimited) {
     m->wirein[0] = 5;
     m->wirein[1] = 6;
     val[5] = NAN;
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_TRUE(std::isnan(val[2]));
 }
 
@@ -66,7 +66,7 @@ TEST_F(TimesboxTest, UnconnectedOutputWritesNothing) {
     m->wirein[0] = m->wirein[1] = 1;
     val[1] = 500.0;
     auto before = std::vector<double>(val, val + kNetCount);
-    kmd::Count(type, m, 0);
+    kmr::plugin::Count(type, m, 0);
     EXPECT_EQ(std::vector<double>(val, val + kNetCount), before);
 }
 
@@ -75,19 +75,19 @@ TEST_F(TimesboxTest, NoOwnDataRowsOrRun) { ExpectNoOwnData(); }
 TEST_F(TimesboxTest, CopyAndPasteWholeInstance) {
     auto *a = New();
     auto *b = New();
-    EXPECT_FALSE(kmd::Paste(type, b)) << "nothing copied yet";
+    EXPECT_FALSE(kmr::plugin::Paste(type, b)) << "nothing copied yet";
     a->amp = 250.0;
     a->wirein[0] = 8;
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     auto atCopy = Bytes(a);
-    ASSERT_TRUE(kmd::Paste(type, b));
+    ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), atCopy);
 
     // A second copy replaces the first.
     a->amp = 10.0;
-    ASSERT_TRUE(kmd::Copy(type, a));
+    ASSERT_TRUE(kmr::plugin::Copy(type, a));
     auto *c = New();
-    ASSERT_TRUE(kmd::Paste(type, c));
+    ASSERT_TRUE(kmr::plugin::Paste(type, c));
     EXPECT_EQ(c->amp, 10.0);
 }
 

@@ -32,12 +32,12 @@ protected:
         g->amp = amp;
         g->wireout = 2;
         std::vector<double> out;
-        EXPECT_TRUE(kmd::Start(type, g));
+        EXPECT_TRUE(kmr::plugin::Start(type, g));
         for (int i = 0; i < count; ++i) {
-            kmd::Count(type, g, i);
+            kmr::plugin::Count(type, g, i);
             out.push_back(val[2]);
         }
-        kmd::Stop(type, g);
+        kmr::plugin::Stop(type, g);
         return out;
     }
 };
@@ -50,10 +50,10 @@ TEST_F(TonegenTest, DeclaresItself) {
     EXPECT_EQ(g->note, 0);
     EXPECT_EQ(g->mode, 0);
     EXPECT_EQ(g->freq, 523.25);
-    EXPECT_FALSE(kmd::MouseDown(type, g, KmdPackPoint(5, 20)));
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, g, KmdPackPoint(5, 20)));
 
     params.Lang = 0;
-    kmd::Describe(type, g);
+    kmr::plugin::Describe(type, g);
     EXPECT_EQ(kmr::Cp1251ToUtf8(descr[2].Name), "Тип генератора");
     EXPECT_EQ(descr[2].Type, _CHAR);
     EXPECT_EQ(descr[2].Param, &g->mode);
@@ -62,7 +62,7 @@ TEST_F(TonegenTest, DeclaresItself) {
     EXPECT_EQ(descr[3].Param, &g->freq);
     EXPECT_EQ(descr[4].Type, _NONE);
     params.Lang = 7;
-    kmd::Describe(type, g);
+    kmr::plugin::Describe(type, g);
     EXPECT_STREQ(descr[2].Name, "Type");
     EXPECT_STREQ(descr[3].Name, "Frequency (HZ)");
 }
@@ -116,10 +116,10 @@ TEST_F(TonegenTest, SpecialFrequencies) {
     // A default instance is a full-scale 523.25 Hz sine.
     auto *g = New<TonegenView>();
     g->wireout = 2;
-    ASSERT_TRUE(kmd::Start(type, g));
+    ASSERT_TRUE(kmr::plugin::Start(type, g));
     double peak = 0;
     for (int i = 0; i < 200; ++i) {
-        kmd::Count(type, g, i);
+        kmr::plugin::Count(type, g, i);
         peak = std::max(peak, val[2]);
     }
     EXPECT_GT(peak, 32740.0); // the nearest sample to a crest is within half a step
@@ -168,7 +168,7 @@ TEST_F(TonegenTest, SavesAndLoadsTwelveBytes) {
     ASSERT_EQ(bytes.size(), 12u);
     auto *h = New<TonegenView>();
     MemoryStream in(bytes);
-    ASSERT_TRUE(kmd::Load(type, h, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, h, &in.s));
     EXPECT_EQ(in.pos, 12u);
     EXPECT_EQ(h->octave, 4);
     EXPECT_EQ(h->note, -1);
@@ -179,7 +179,7 @@ TEST_F(TonegenTest, SavesAndLoadsTwelveBytes) {
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 11));
     auto *k = New<TonegenView>();
     auto before = Bytes(k);
-    EXPECT_FALSE(kmd::Load(type, k, &shortIn.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, k, &shortIn.s));
     EXPECT_EQ(Bytes(k), before);
 }
 

@@ -31,7 +31,7 @@ inline RunResult RunCalculation(PARAMS &params, const std::vector<Placed> &order
     params.FileIndex = 0;
     r.started = true;
     for (const Placed &p : order)
-        if (!kmd::Start(*p.type, p.module)) {
+        if (!kmr::plugin::Start(*p.type, p.module)) {
             r.started = false;
             break;
         }
@@ -39,11 +39,11 @@ inline RunResult RunCalculation(PARAMS &params, const std::vector<Placed> &order
         std::memset(params.Val, 0, sizeof(double) * kNetCount);
         for (int cnt = 0; cnt < samples; ++cnt) {
             if (before) before(cnt);
-            for (const Placed &p : order) kmd::Count(*p.type, p.module, cnt);
+            for (const Placed &p : order) kmr::plugin::Count(*p.type, p.module, cnt);
             if (after) after(cnt);
         }
     }
-    for (const Placed &p : order) r.stopped.push_back(kmd::Stop(*p.type, p.module));
+    for (const Placed &p : order) r.stopped.push_back(kmr::plugin::Stop(*p.type, p.module));
     return r;
 }
 

@@ -88,7 +88,7 @@ TEST_F(WavsourceTest, DeclaresItself) {
                 {_BOOL, &m->Convert, "Конвертировать", "Convert"}};
     for (char lang : {0, 1}) {
         params.Lang = lang;
-        kmd::Describe(type, m);
+        kmr::plugin::Describe(type, m);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(descr[2 + i].Type, rows[i].type) << i;
             EXPECT_EQ(descr[2 + i].Param, rows[i].param) << i;
@@ -189,11 +189,11 @@ TEST_F(WavsourceTest, PlaysWhatTheRecorderWrote) {
     tape.Library = kmr::LoadLibrary(pluginPath("Taperec.kmd"));
     ASSERT_NE(tape.Library, nullptr);
     tape.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(tape.Library, KMD_ENTRY_NAME));
-    kmd::SetParams(tape, &params);
-    std::vector<unsigned char> block((size_t)kmd::Size(tape));
+    kmr::plugin::SetParams(tape, &params);
+    std::vector<unsigned char> block((size_t)kmr::plugin::Size(tape));
     auto *rec = reinterpret_cast<MODULE *>(block.data());
     rec->amp = 100.0;
-    kmd::Create(tape, rec);
+    kmr::plugin::Create(tape, rec);
 
     SoxWave("sox.wav", 16, 1, 22050);
     auto *m = Source("sox.wav");
@@ -224,7 +224,7 @@ TEST_F(WavsourceTest, ProjectBytes) {
     file[1040] = 0xFF;    // Convert
     auto *loaded = New<SourceView>();
     kmrtest::MemoryStream in(file);
-    ASSERT_TRUE(kmd::Load(type, loaded, &in.s));
+    ASSERT_TRUE(kmr::plugin::Load(type, loaded, &in.s));
     EXPECT_EQ(in.pos, 1048u);
     EXPECT_EQ(std::string(loaded->FileName), std::string(511, 'a'));
     EXPECT_STREQ(loaded->TmpName, "");
@@ -235,13 +235,13 @@ TEST_F(WavsourceTest, ProjectBytes) {
     EXPECT_EQ(again[1040], 1) << "Convert";
 
     kmrtest::MemoryStream shortFile(ByteList(1000));
-    EXPECT_FALSE(kmd::Load(type, New<SourceView>(), &shortFile.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, New<SourceView>(), &shortFile.s));
 
     // A pasted source does not take over the run of the one copied.
     m->Handle = 4;
-    ASSERT_TRUE(kmd::Copy(type, m));
+    ASSERT_TRUE(kmr::plugin::Copy(type, m));
     auto *pasted = New<SourceView>();
-    ASSERT_TRUE(kmd::Paste(type, pasted));
+    ASSERT_TRUE(kmr::plugin::Paste(type, pasted));
     EXPECT_EQ(pasted->Handle, -1);
     EXPECT_STREQ(pasted->TmpName, "");
     EXPECT_STREQ(pasted->FileName, "in.wav");
@@ -257,7 +257,7 @@ TEST_F(WavsourceTest, StopWithoutStartDoesNothing) {
     auto *m = Source("in.wav");
     std::strcpy(m->TmpName, "keep.dat");
     m->Handle = fd;
-    EXPECT_TRUE(kmd::Stop(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
     EXPECT_TRUE(Exists("keep.dat"));
     EXPECT_NE(fcntl(fd, F_GETFD), -1) << "a handle it does not own stays open";
     EXPECT_EQ(m->Handle, fd);
@@ -273,11 +273,11 @@ TEST_F(WavsourceTest, PlaySpot) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         played.clear();
-        EXPECT_EQ(kmd::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
+        EXPECT_EQ(kmr::plugin::MouseDown(type, m, KmdPackPoint(c.x, c.y)), c.handled);
         EXPECT_EQ(played, c.handled ? std::vector<std::string>{"in.wav"} : std::vector<std::string>{});
     }
     m->loc.Set(-1, 0);
-    EXPECT_FALSE(kmd::MouseDown(type, m, KmdPackPoint(2, 21)));
+    EXPECT_FALSE(kmr::plugin::MouseDown(type, m, KmdPackPoint(2, 21)));
 }
 
 } // namespace

@@ -139,7 +139,7 @@ public:
     }
     void set(int slot, const char *row, const char *text) {
         MODULE *m = scheme.Get(slot);
-        kmd::Describe(types.GetType(m->Index), m);
+        kmr::plugin::Describe(types.GetType(m->Index), m);
         for (auto &d : descriptors)
             if (std::strcmp(d.Name, row) == 0) SetText(&d, text);
     }
