@@ -25,16 +25,13 @@ int OSCILLA::Show(const char *filename, char lang) {
     return entry_(const_cast<char *>(filename), lang, owner_);
 }
 
+// The plug-ins start with Russian texts; the settings choose the language.
 EditorEngine::EditorEngine(const std::string &programFolder)
-    : Types(&Params), Scheme(Types), Go(Scheme, Wires, Params), Oscilla(programFolder), ProgramFolder(programFolder) {
-    Params = StartParams(Val, Descr, 0);
+    : Host(0), Oscilla(programFolder), ProgramFolder(programFolder) {
     current = this;
 }
 
 EditorEngine::~EditorEngine() {
-    // No calculation may outlive the scheme it works on.
-    Go.Cancel();
-    Go.Wait();
     if (current == this) current = nullptr;
 }
 

@@ -1,18 +1,12 @@
 // The main program's engine objects, made before any window exists and
-// released at program end: the parameters shared with every plug-in, the
-// net values, the module library, the scheme, the segment table, the labels,
-// the inspector's descriptor rows, the calculation thread and the loader of
-// the wave viewer library.
+// released at program end: the host of the plug-ins and the schematic, the
+// copied module type and the loader of the wave viewer library.
 #pragma once
 
 #include <string>
 
-#include "Kmd.h"
-#include "Label.h"
-#include "Module.h"
+#include "Host.h"
 #include "ModuleCopy.h"
-#include "Run.h"
-#include "Wire.h"
 
 namespace kmr {
 
@@ -40,7 +34,9 @@ private:
     void *owner_ = nullptr;
 };
 
-class EditorEngine {
+// The main program's host: the plug-ins, the schematic and its calculation
+// (Host), with what only the editor has besides.
+class EditorEngine : public Host {
 public:
     // `programFolder` holds the libraries the program loads by name.
     explicit EditorEngine(const std::string &programFolder);
@@ -52,16 +48,8 @@ public:
     // plug-ins reach it through here.
     static EditorEngine *Current();
 
-    double Val[kNetCount] = {};
-    PARAMS Params{};
-    DESCRIPTOR Descr[kDescriptorCount] = {};
-    AVMODULES Types;
-    MODULES Scheme;
-    WIRES Wires;
-    LABCLASS Labels;
     // The type copied last, kept across New and Open.
     MODULECOPY ModuleCopy;
-    ThreadGo Go;
     OSCILLA Oscilla;
     std::string ProgramFolder;
 };

@@ -1,23 +1,15 @@
 #include "Startup.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "Cp1251.h"
+#include "Host.h"
 
 namespace kmr {
 
 namespace {
-
-bool EndsWithKmd(const std::string &name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return tail == ".kmd";
-}
 
 // The start-up log: each line ends with a line feed and goes to the disk at
 // once. Without a file nothing is written.
@@ -42,26 +34,16 @@ const std::string kRule(44, '-');
 
 } // namespace
 
-std::vector<std::string> ListPluginFiles(const std::string &folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (EndsWithKmd(name)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 int ScanModules(AVMODULES &types, const std::string &logPath, const AddButtonPicture &addPicture) {
     StartupLog log(logPath);
     log.Line(kRule);
     int n = 0;
     for (const std::string &name : ListPluginFiles(types.Folder())) {
         log.Line("Загрузка модуля:" + name);
-        if (!types.LoadType(name)) {
+        std::string why;
+        if (!types.LoadType(name, &why)) {
             log.Line("        Не удалось добавить...");
+            log.Line("        " + why);
             log.Line(kRule);
             continue;
         }

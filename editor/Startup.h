@@ -13,20 +13,16 @@ namespace kmr {
 
 constexpr const char *kStartupLogName = "Kmr.log";
 
-// The names (without folder) of the entries of `folder` whose names end in
-// ".kmd" (letters in any case), sorted by name so every start sees the same
-// order.
-std::vector<std::string> ListPluginFiles(const std::string &folder);
-
 // Adds a type's button picture to the picture list; answers its index, or -1
 // when the list refuses it.
 using AddButtonPicture = std::function<int(const Picture &tool)>;
 
-// Loads every plug-in of the types' folder into `types`, in listing order,
-// and writes the start-up log (UTF-8) to `logPath`, replacing an older one;
+// Loads every plug-in of the types' folder into `types`, in the order of
+// ListPluginFiles, and writes the start-up log (UTF-8) to `logPath`, replacing an older one;
 // every line is flushed at once. An accepted type gets its button picture's
 // index in ToolImage and its place among the buttons in PanelPos. Answers
-// the number of types accepted. Without a log file the scan still runs.
+// the number of types accepted. A refused library's log entry says why.
+// Without a log file the scan still runs.
 int ScanModules(AVMODULES &types, const std::string &logPath, const AddButtonPicture &addPicture);
 
 // The name a new project gets at start-up: "default.kpj" when no file of

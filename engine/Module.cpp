@@ -43,54 +43,65 @@ AVMODULES::AVMODULES(PARAMS *params) : params_(params) {}
 
 AVMODULES::~AVMODULES() { UnloadAll(); }
 
-bool AVMODULES::LoadType(std::string_view fileName) {
+bool AVMODULES::LoadType(std::string_view fileName, std::string *why) {
+    auto refused = [why](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
     int free = -1;
     for (int i = 0; i < kTypeCount; ++i)
         if (!types_[i].Library) {
             free = i;
             break;
         }
-    if (free < 0) return false;
+    if (free < 0) return refused("the module library is full (" + std::to_string(kTypeCount) + " types)");
     // A plug-in keeps the pointer it is handed and reads through it while
     // calculating, so a type is not accepted without the host's record.
-    if (!params_) return false;
+    if (!params_) return refused("the host has no calculation parameters to hand it");
     // The name must fit FileName with its terminator and name a file of the
     // folder itself.
     MODULE_TYPE t;
-    if (fileName.empty() || fileName.size() >= sizeof t.FileName) return false;
-    if (fileName.find('\0') != std::string_view::npos || fileName.find('/') != std::string_view::npos) return false;
+    if (fileName.empty() || fileName.size() >= sizeof t.FileName)
+        return refused("its file name is empty or longer than " + std::to_string(sizeof t.FileName - 1) +
+                       " bytes");
+    if (fileName.find('\0') != std::string_view::npos || fileName.find('/') != std::string_view::npos)
+        return refused("its file name is not the name of a file in the plug-in folder");
 
     // Always a path with a folder part, so the loader never searches the
     // system's library folders for a bare name.
     std::string path = (folder_.empty() ? std::string(".") : folder_) + "/" + std::string(fileName);
     t.Library = kmr::LoadLibrary(path);
-    if (!t.Library) return false;
-    auto refuse = [&t] {
+    if (!t.Library) return refused("it is not a loadable library: " + kmr::LibraryError());
+    auto unload = [&t, &refused](std::string reason) {
         t.Bitmap.reset();
         t.Tool.reset();
         kmr::UnloadLibrary(t.Library);
-        return false;
+        return refused(std::move(reason));
     };
 
     t.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(t.Library, KMD_ENTRY_NAME));
-    if (!t.Entry) return refuse();
+    if (!t.Entry) return unload("it exports no entry point " KMD_ENTRY_NAME);
     std::memcpy(t.FileName, fileName.data(), fileName.size());
 
     const char *about = kmr::plugin::About(t);
-    if (!about || std::strncmp(about, KMD_ABOUT_PREFIX, kAboutPrefixLength) != 0) return refuse();
+    if (!about || std::strncmp(about, KMD_ABOUT_PREFIX, kAboutPrefixLength) != 0)
+        return unload("its about text does not begin with " KMD_ABOUT_PREFIX);
 
     kmr::ResourceImage resources;
     auto bitmap = std::make_unique<kmr::Picture>();
     auto tool = std::make_unique<kmr::Picture>();
-    if (!resources.FromLibrary(t.Library) || !resources.LoadPicture("BITMAP", *bitmap) ||
-        !resources.LoadPicture("TOOL", *tool) || bitmap->Empty() || tool->Empty())
-        return refuse();
+    if (!resources.FromLibrary(t.Library)) return unload("it carries no resource image");
+    if (!resources.LoadPicture("BITMAP", *bitmap) || bitmap->Empty())
+        return unload("its picture BITMAP is missing or unreadable");
+    if (!resources.LoadPicture("TOOL", *tool) || tool->Empty())
+        return unload("its picture TOOL is missing or unreadable");
     t.Bitmap = std::move(bitmap);
     t.Tool = std::move(tool);
     t.OnPanel = false;
 
     kmr::plugin::SetParams(t, params_);
     types_[free] = std::move(t);
+    if (why) why->clear();
     return true;
 }
 
@@ -457,28 +468,28 @@ void MODULES::DeselectAll() {
     for (int s = 1; s < kSlotCount; ++s) Deselect(s);
 }
 
-bool MODULES::StartAll() {
+int MODULES::StartAll() {
     for (int s = 1; s < kSlotCount; ++s) Mark(s, false);
     for (int s = 1; s < kSlotCount; ++s) {
         MODULE *m = slots_[s];
         if (m && !kmr::plugin::Start(std::as_const(types_).GetType(m->Index), m)) {
             Mark(s, true);
-            return false;
+            return s;
         }
     }
-    return true;
+    return 0;
 }
 
-bool MODULES::StopAll() {
-    bool all = true;
+uint64_t MODULES::StopAll() {
+    uint64_t failed = 0;
     for (int s = 1; s < kSlotCount; ++s) {
         MODULE *m = slots_[s];
         if (m && !kmr::plugin::Stop(std::as_const(types_).GetType(m->Index), m)) {
             Mark(s, true);
-            all = false;
+            failed |= uint64_t(1) << s;
         }
     }
-    return all;
+    return failed;
 }
 
 void MODULES::CountInstance(int slot, int sample) {

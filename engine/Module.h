@@ -37,8 +37,9 @@ public:
     const std::string &Folder() const { return folder_; }
 
     // Loads "<folder>/<fileName>", checks it and, when it is accepted, stores
-    // it in the first empty entry. Every refusal unloads the library again.
-    bool LoadType(std::string_view fileName);
+    // it in the first empty entry. Every refusal unloads the library again
+    // and, when `why` is given, puts the reason there in English.
+    bool LoadType(std::string_view fileName, std::string *why = nullptr);
 
     // The entry of `type`; for a number outside 0..63 the spare entry, which
     // is always empty, so every call through it does nothing.
@@ -172,11 +173,12 @@ public:
     // Used by the calculation thread, so they only set marks and never draw;
     // the editor redraws when the run has ended.
     // Clears every mark and starts the instances in slot order; at the first
-    // that refuses, marks it, starts no more and answers false.
-    bool StartAll();
+    // that refuses, marks it, starts no more and answers its slot. 0 when
+    // every instance started.
+    int StartAll();
     // Stops every instance, marking each whose Stop answers false; answers
-    // whether every Stop succeeded.
-    bool StopAll();
+    // one bit per such slot (bit s for slot s), 0 when every Stop succeeded.
+    uint64_t StopAll();
     // One sample of the instance in `slot`.
     void CountInstance(int slot, int sample);
 

@@ -4,8 +4,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Strings.h"
 #include "Surface.h"
@@ -158,12 +160,20 @@ RunCheck ThreadGo::Go(RunEndNotice notice) {
     return check;
 }
 
+namespace {
+// The wave files written by the run on this thread; set while a calculation
+// thread runs its instances.
+thread_local std::vector<std::string> *writtenFiles = nullptr;
+} // namespace
+
 void ThreadGo::work(RunEnd &end) {
     progress_.store(0, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     refusedSlot_.store(0, std::memory_order_relaxed);
     stopFailures_.store(0, std::memory_order_relaxed);
     startTime_.store(TickCount(), std::memory_order_relaxed);
+    written_.clear();
+    writtenFiles = &written_;
     params_.FileIndex = 0;
     if (params_.Freq == 0) params_.Freq = kDefaultFreq;
     // The check refused every run whose length cannot be counted.
@@ -171,26 +181,10 @@ void ThreadGo::work(RunEnd &end) {
     samples_.store(samples, std::memory_order_relaxed);
     instances_.store(scheme_.CountInstances(), std::memory_order_relaxed);
 
-    // Stop failures are the marks StopAll sets.
-    auto stopAll = [this] {
-        scheme_.StopAll();
-        uint64_t failed = 0;
-        for (int s = 1; s < MODULES::kSlotCount; ++s)
-            if (scheme_.Selected(s)) failed |= uint64_t(1) << s;
-        stopFailures_.store(failed, std::memory_order_relaxed);
-    };
-
-    if (!scheme_.StartAll()) {
-        // StartAll marked only the refusing instance. Its mark is taken off
-        // while every instance is stopped, so the marks StopAll leaves are
-        // its failures, and is put back afterwards.
-        int refused = 0;
-        for (int s = 1; s < MODULES::kSlotCount && !refused; ++s)
-            if (scheme_.Selected(s)) refused = s;
-        scheme_.Mark(refused, false);
-        stopAll();
-        scheme_.Mark(refused, true);
+    if (const int refused = scheme_.StartAll()) {
+        stopFailures_.store(scheme_.StopAll(), std::memory_order_relaxed);
         refusedSlot_.store(refused, std::memory_order_relaxed);
+        writtenFiles = nullptr;
         end = RunEnd::StartFailed;
         return;
     }
@@ -216,10 +210,6 @@ void ThreadGo::work(RunEnd &end) {
             if (t.Loaded()) calls[count++] = Call{t.Entry, m};
         }
 
-    // The calls go four at a time, which quarters the loop's own steps; the
-    // count & 3 calls left over come first, one by one.
-    const Call *const callsEnd = calls.data() + count;
-    const int lead = count & 3;
     // The samples go in blocks: the count of samples done, the cancel flag
     // and the percentage are looked at between blocks, not between samples.
     // A block is a few milliseconds of sound at any rate, so a cancel still
@@ -229,21 +219,8 @@ void ThreadGo::work(RunEnd &end) {
     bool cancelled = false;
     for (int32_t first = 0; first < samples;) {
         const int32_t blockEnd = samples - first > kBlock ? first + kBlock : samples;
-        for (int32_t s = first; s < blockEnd; ++s) {
-            const Call *c = calls.data();
-            switch (lead) {
-            case 3: c->entry(fnCOUNT, c->instance, s); ++c; [[fallthrough]];
-            case 2: c->entry(fnCOUNT, c->instance, s); ++c; [[fallthrough]];
-            case 1: c->entry(fnCOUNT, c->instance, s); ++c; [[fallthrough]];
-            default: break;
-            }
-            for (; c != callsEnd; c += 4) {
-                c[0].entry(fnCOUNT, c[0].instance, s);
-                c[1].entry(fnCOUNT, c[1].instance, s);
-                c[2].entry(fnCOUNT, c[2].instance, s);
-                c[3].entry(fnCOUNT, c[3].instance, s);
-            }
-        }
+        for (int32_t s = first; s < blockEnd; ++s)
+            for (int c = 0; c < count; ++c) calls[c].entry(fnCOUNT, calls[c].instance, s);
         first = blockEnd;
         done_.store(blockEnd, std::memory_order_relaxed);
         if (cancel_.load(std::memory_order_relaxed)) {
@@ -254,8 +231,23 @@ void ThreadGo::work(RunEnd &end) {
     }
     if (!cancelled) progress_.store(100, std::memory_order_relaxed);
 
-    stopAll();
+    stopFailures_.store(scheme_.StopAll(), std::memory_order_relaxed);
+    writtenFiles = nullptr;
     end = cancelled ? RunEnd::Cancelled : RunEnd::Finished;
 }
 
 } // namespace kmr
+
+// A recorder's notice of a wave file it has completed, on the calculation
+// thread during its Stop. A relative name is taken against the current
+// folder, where the recorder wrote it.
+extern "C" __attribute__((visibility("default"))) void KmrWaveWritten(const char *path) {
+    if (!path || !*path || !kmr::writtenFiles) return;
+    std::string name = path;
+    if (name[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        if (!ec) name = (here / name).string();
+    }
+    kmr::writtenFiles->push_back(std::move(name));
+}

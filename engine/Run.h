@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Kmd.h"
 #include "Module.h"
@@ -85,13 +86,14 @@ RunCheck CheckRun(MODULES &scheme, WIRES &wires, const PARAMS &params);
 std::string CheckMessage(const RunCheck &check);
 
 // The percentage of a run done after sample s, s x 100 / samples, followed
-// sample by sample. It changes only at the first sample where s x 100
-// reaches the next multiple of samples, so each sample costs one comparison
-// with that sample instead of a division.
+// as the run moves on (the calculation thread steps it once per block of
+// samples). It changes only at the first sample where s x 100 reaches the
+// next multiple of samples, so a step costs one comparison with that sample
+// and the division is made only when the percentage changes.
 class ProgressCounter {
 public:
     explicit ProgressCounter(int32_t samples) : samples_(samples), next_(nextChange(0)) {}
-    // Moves to sample s (0, 1, 2, ... in turn); true when the percentage
+    // Moves on to sample s (never backwards); true when the percentage
     // changed with it.
     bool Step(int32_t s) {
         if (s < next_) return false;
@@ -138,8 +140,9 @@ public:
     // must not start another run itself.
     RunCheck Go(RunEndNotice notice);
 
-    // Asks the running calculation to stop after the sample in progress.
-    // Only an atomic store, so a signal handler may call it.
+    // Asks the running calculation to stop after the block of samples in
+    // progress (a few milliseconds of sound). Only an atomic store, so a
+    // signal handler may call it.
     void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
 
     // Waits until the thread of the last run has ended (returns at once when
@@ -161,6 +164,10 @@ public:
     // One bit per slot (bit s for slot s) whose Stop answered false in the
     // last run.
     uint64_t StopFailures() const { return stopFailures_.load(std::memory_order_relaxed); }
+    // The wave files the recorders of the last run completed, with their
+    // folders, in the order they were written. Read it once the run has
+    // ended; the next run replaces it.
+    const std::vector<std::string> &WrittenFiles() const { return written_; }
 
 private:
     void work(RunEnd &end);
@@ -181,6 +188,7 @@ private:
     std::atomic<int32_t> instances_{0};
     std::atomic<int32_t> refusedSlot_{0};
     std::atomic<uint64_t> stopFailures_{0};
+    std::vector<std::string> written_;
 };
 
 } // namespace kmr

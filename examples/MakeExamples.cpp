@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Label.h"
-#include "Project.h"
-#include "Run.h"
+#include "Host.h"
 
 namespace fs = std::filesystem;
 
@@ -30,8 +28,11 @@ constexpr int kGrid = 16;
 // One project under construction.
 class Builder {
 public:
-    Builder(AVMODULES &types, PARAMS &params) : types_(types), params_(params), scheme_(types) {
-        labels_.SetOwner(&host_);
+    // Builds on `host`'s schematic, emptied first.
+    explicit Builder(kmr::Host &host)
+        : host_(host), types_(host.Types), params_(host.Params), scheme_(host.Scheme), wires_(host.Wires),
+          labels_(host.Labels) {
+        host_.ClearSchematic();
     }
 
     // A module of the type in file `type` with its picture's top-left corner
@@ -115,8 +116,8 @@ public:
         params_.FullTime = seconds;
         params_.Limitation = true;
         params_.Fast = false;
-        bool readOnly = false;
-        return kmr::SaveProject(kmr::Project{scheme_, wires_, labels_, params_, readOnly}, path.string());
+        host_.ReadOnly = false;
+        return host_.SaveProject(path.string());
     }
 
 private:
@@ -141,12 +142,12 @@ private:
         }
     };
 
+    kmr::Host &host_;
     AVMODULES &types_;
     PARAMS &params_;
-    MODULES scheme_;
-    WIRES wires_;
-    kmr::LabelHost host_;
-    kmr::LABCLASS labels_;
+    MODULES &scheme_;
+    WIRES &wires_;
+    kmr::LABCLASS &labels_;
     std::vector<std::string> missing_;
     bool failed_ = false;
 };
@@ -453,17 +454,8 @@ int main(int argc, char **argv) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
 
-    static double values[kNetCount];
-    static DESCRIPTOR descriptors[kDescriptorCount];
-    PARAMS params = kmr::StartParams(values, descriptors, 1); // inspector rows are found by their English labels
-
-    AVMODULES types(&params);
-    types.SetFolder(argv[1]);
-    std::vector<std::string> files;
-    for (const auto &e : fs::directory_iterator(argv[1], ec))
-        if (e.path().extension() == ".kmd") files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
-    for (const std::string &f : files) types.LoadType(f);
+    kmr::Host host(1); // inspector rows are found by their English labels
+    host.LoadPlugins(argv[1]);
 
     const fs::path wave = outDir / "source.wav";
     if (!writeSourceWave(wave)) {
@@ -487,7 +479,7 @@ int main(int argc, char **argv) {
     };
     int status = 0;
     for (const Example &x : examples) {
-        Builder b(types, params);
+        Builder b(host);
         x.build(b);
         if (!b.missing().empty()) {
             std::string names;

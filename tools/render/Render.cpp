@@ -22,9 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "Label.h"
-#include "Project.h"
-#include "Run.h"
+#include "Host.h"
 #include "Strings.h"
 
 namespace fs = std::filesystem;
@@ -153,35 +151,6 @@ std::string parseArguments(int argc, char **argv, Options &o) {
     return {};
 }
 
-// The wave files of a folder, with what tells a rewritten file from the one
-// that was there before.
-struct FileStamp {
-    int64_t mtime;
-    int64_t size;
-    uint64_t inode;
-    bool operator==(const FileStamp &) const = default;
-};
-
-bool isWave(const std::string &name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char &c : ext) c = (char)std::tolower((unsigned char)c);
-    return ext == ".wav";
-}
-
-std::map<std::string, FileStamp> waveFiles(const fs::path &dir) {
-    std::map<std::string, FileStamp> files;
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) {
-        std::string name = e.path().filename().string();
-        struct stat st;
-        if (!isWave(name) || ::stat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        files[name] = FileStamp{(int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec, (int64_t)st.st_size,
-                                (uint64_t)st.st_ino};
-    }
-    return files;
-}
-
 // SIGINT asks the running calculation to stop; both stores are lock-free.
 std::atomic<kmr::ThreadGo *> gRun{nullptr};
 std::atomic<bool> gInterrupted{false};
@@ -239,45 +208,27 @@ int main(int argc, char **argv) {
     // Names given relative to where kmr-render was started stay so after it
     // changes into the output folder.
     const fs::path project = fs::absolute(o.project, ec);
-    fs::path out = fs::absolute(o.out, ec);
+    const fs::path out = fs::absolute(o.out, ec);
     fs::create_directories(out, ec);
     if (!fs::is_directory(out) || ::chdir(out.c_str()) != 0) {
         std::fprintf(stderr, "kmr-render: cannot write into the folder %s\n", o.out.c_str());
         return kBadArguments;
     }
-    out = fs::current_path(ec);
 
-    static double values[kNetCount];
-    static DESCRIPTOR descriptors[kDescriptorCount];
-    PARAMS params = kmr::StartParams(values, descriptors, 1); // the plug-ins' English texts
-
+    kmr::Host host(1); // the plug-ins' English texts
     Language.SetFolder(programDir.string());
     Language.LoadLanguage(1);
-
-    AVMODULES types(&params);
-    types.SetFolder((programDir / "kmd").string());
-    std::vector<std::string> plugins;
-    for (const auto &e : fs::directory_iterator(programDir / "kmd", ec))
-        if (e.path().extension() == ".kmd") plugins.push_back(e.path().filename().string());
-    std::sort(plugins.begin(), plugins.end());
-    for (const std::string &name : plugins)
-        if (!types.LoadType(name)) std::fprintf(stderr, "kmr-render: kmd/%s is not a usable module plug-in\n", name.c_str());
-
-    MODULES scheme(types);
-    WIRES wires;
-    kmr::LabelHost labelHost;
-    kmr::LABCLASS labels;
-    labels.SetOwner(&labelHost);
-    bool readOnly = false;
-    kmr::Project p{scheme, wires, labels, params, readOnly};
+    for (const kmr::PluginLoad &load : host.LoadPlugins((programDir / "kmd").string()))
+        if (load.type < 0)
+            std::fprintf(stderr, "kmr-render: kmd/%s is not a usable module plug-in: %s\n", load.file.c_str(),
+                         load.reason.c_str());
 
     if (!fs::is_regular_file(project)) {
         std::fprintf(stderr, "kmr-render: cannot load %s: no such file\n", o.project.c_str());
         return kLoadFailed;
     }
     std::string unknownType;
-    int maxX = 0, maxY = 0;
-    if (!kmr::LoadProject(p, project.string(), maxX, maxY, [&](const char *name) { unknownType = name; })) {
+    if (!host.LoadProject(project.string(), [&](const char *name) { unknownType = name; })) {
         if (!unknownType.empty())
             std::fprintf(stderr, "kmr-render: cannot load %s: the module type %s is not installed in %s\n",
                          o.project.c_str(), unknownType.c_str(), (programDir / "kmd").c_str());
@@ -285,15 +236,11 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "kmr-render: cannot load %s: not a readable project file\n", o.project.c_str());
         return kLoadFailed;
     }
-    if (o.rate) params.Freq = *o.rate;
-    if (o.time) params.FullTime = *o.time;
+    if (o.rate) host.Params.Freq = *o.rate;
+    if (o.time) host.Params.FullTime = *o.time;
 
-    const auto before = waveFiles(out);
-    std::mutex mutex;
-    std::condition_variable ended;
-    std::optional<kmr::RunEnd> end;
-
-    kmr::ThreadGo run(scheme, wires, params);
+    const MODULES &scheme = host.Scheme;
+    kmr::ThreadGo &run = host.Go;
     gRun.store(&run);
     struct sigaction sa {};
     sa.sa_handler = onInterrupt;
@@ -301,13 +248,15 @@ int main(int argc, char **argv) {
     sigaction(SIGINT, &sa, nullptr);
     if (gInterrupted.load()) return kInterrupted;
 
-    kmr::RunCheck check = run.Go([&](kmr::RunEnd e) {
-        std::lock_guard<std::mutex> lock(mutex);
-        end = e;
-        ended.notify_one();
+    const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
+    kmr::RunEnd end = kmr::RunEnd::Finished;
+    const kmr::RunCheck check = host.Calculate(end, [&run, showProgress] {
+        // A SIGINT that came while the run was being set up.
+        if (gInterrupted.load()) run.Cancel();
+        if (showProgress) drawProgress(run.Progress());
     });
+    gRun.store(nullptr);
     if (!check.ok) {
-        gRun.store(nullptr);
         std::string message = check.message ? kmr::CheckMessage(check) : std::string();
         if (message.empty()) message = "the schematic cannot be calculated (message " + std::to_string(check.message) + ")";
         std::fprintf(stderr, "kmr-render: %s\n", message.c_str());
@@ -316,23 +265,10 @@ int main(int argc, char **argv) {
             if (scheme.Selected(s)) std::fprintf(stderr, "  module in %s\n", describeSlot(scheme, s).c_str());
         return kCheckRefused;
     }
-    // A SIGINT that came while the run was being set up.
-    if (gInterrupted.load()) run.Cancel();
-
-    const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        while (!end) {
-            ended.wait_for(lock, std::chrono::milliseconds(100));
-            if (showProgress && !end) drawProgress(run.Progress());
-        }
-    }
-    run.Wait();
-    gRun.store(nullptr);
     if (showProgress) clearProgress();
 
     int code = kDone;
-    if (*end == kmr::RunEnd::StartFailed) {
+    if (end == kmr::RunEnd::StartFailed) {
         std::fprintf(stderr, "kmr-render: %s\n  module in %s\n",
                      text(kmr::kMsgStartFailed, "A module could not start the calculation.").c_str(),
                      describeSlot(scheme, run.RefusedSlot()).c_str());
@@ -344,17 +280,13 @@ int main(int argc, char **argv) {
             if (failed & (uint64_t(1) << s)) std::fprintf(stderr, "  module in %s\n", describeSlot(scheme, s).c_str());
         if (code == kDone) code = kStopFailed;
     }
-    if (*end == kmr::RunEnd::Cancelled) {
+    if (end == kmr::RunEnd::Cancelled) {
         std::fprintf(stderr, "kmr-render: cancelled after %d of %d samples\n", run.SamplesDone(), run.Samples());
         code = kInterrupted;
     }
 
-    // Every wave file that is new or was written again.
-    for (const auto &[name, stamp] : waveFiles(out)) {
-        auto old = before.find(name);
-        if (old == before.end() || !(old->second == stamp)) std::printf("%s\n", (out / name).c_str());
-    }
-    if (*end != kmr::RunEnd::StartFailed) {
+    for (const std::string &file : run.WrittenFiles()) std::printf("%s\n", file.c_str());
+    if (end != kmr::RunEnd::StartFailed) {
         const int64_t samples = run.SamplesDone();
         const int64_t instances = run.Instances();
         const int64_t elapsed = std::max<int64_t>(run.StopTime() - run.StartTime(), 0);

@@ -290,21 +290,21 @@ TEST_F(Scheme, StartAllStopsAtTheFirstRefusalAndStopAllStopsEveryone) {
     for (int i = 0; i < 3; ++i) add(GEN);
     name(2, "nostart");
     scheme.Mark(1, true);
-    EXPECT_FALSE(scheme.StartAll());
+    EXPECT_EQ(scheme.StartAll(), 2) << "the refusing slot";
     EXPECT_FALSE(scheme.Selected(1));
     EXPECT_TRUE(scheme.Selected(2));
     EXPECT_FALSE(scheme.Selected(3));
     EXPECT_EQ(View(scheme.Get(1))->Started, 1);
     EXPECT_EQ(View(scheme.Get(2))->Started, 1);
     EXPECT_EQ(View(scheme.Get(3))->Started, 0) << "no instance after the refusal is started";
-    EXPECT_TRUE(scheme.StopAll());
+    EXPECT_EQ(scheme.StopAll(), 0u);
     for (int s = 1; s <= 3; ++s) EXPECT_EQ(View(scheme.Get(s))->Stopped, 1) << s;
 
     name(2, "nostop");
     name(3, "nostop");
-    EXPECT_TRUE(scheme.StartAll());
+    EXPECT_EQ(scheme.StartAll(), 0);
     EXPECT_FALSE(scheme.Selected(2)) << "StartAll clears the marks";
-    EXPECT_FALSE(scheme.StopAll());
+    EXPECT_EQ(scheme.StopAll(), (uint64_t(1) << 2) | (uint64_t(1) << 3));
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(View(scheme.Get(s))->Stopped, 2) << s;
         EXPECT_EQ(scheme.Selected(s), s != 1) << s;

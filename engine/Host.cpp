@@ -1,0 +1,97 @@
+#include "Host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+namespace kmr {
+
+namespace {
+
+bool EndsWithKmd(const std::string &name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char &c : tail)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return tail == ".kmd";
+}
+
+} // namespace
+
+std::vector<std::string> ListPluginFiles(const std::string &folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (EndsWithKmd(name)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Host::Host(char lang) : Types(&Params), Scheme(Types), Go(Scheme, Wires, Params) {
+    Params = StartParams(Val, Descr, lang);
+    Labels.SetOwner(&NoLabelWindow);
+}
+
+Host::~Host() {
+    // No calculation may outlive the scheme it works on.
+    Go.Cancel();
+    Go.Wait();
+}
+
+PluginLoad Host::LoadPlugin(const std::string &file) {
+    PluginLoad load;
+    load.file = file;
+    if (Types.LoadType(file, &load.reason)) load.type = Types.CountTypes() - 1;
+    return load;
+}
+
+std::vector<PluginLoad> Host::LoadPlugins(const std::string &folder) {
+    Types.SetFolder(folder);
+    std::vector<PluginLoad> loads;
+    for (const std::string &file : ListPluginFiles(folder)) loads.push_back(LoadPlugin(file));
+    return loads;
+}
+
+void Host::ClearSchematic() {
+    Scheme.ClearAll();
+    Wires.ClearAll();
+    Labels.ClearAll();
+}
+
+bool Host::LoadProject(const std::string &path, const UnknownTypeHandler &unknown) {
+    MaxX = MaxY = 0;
+    return kmr::LoadProject(Parts(), path, MaxX, MaxY, unknown);
+}
+
+bool Host::SaveProject(const std::string &path) { return kmr::SaveProject(Parts(), path); }
+
+RunCheck Host::Calculate(RunEnd &end, const std::function<void()> &poll) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<RunEnd> result;
+    RunCheck check = Go.Go([&](RunEnd e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        result = e;
+        ended.notify_one();
+    });
+    if (!check.ok) return check;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!result) {
+            ended.wait_for(lock, std::chrono::milliseconds(100));
+            if (poll && !result) poll();
+        }
+    }
+    Go.Wait();
+    end = *result;
+    return check;
+}
+
+} // namespace kmr
