@@ -8,9 +8,8 @@
 #include <string>
 
 #include "EditorTest.h"
+#include "Host.h"
 #include "Library.h"
-#include "Module.h"
-#include "Project.h"
 #include "Seam.h"
 #include "Settings.h"
 #include "Strings.h"
@@ -97,22 +96,15 @@ int ModalRecorder::Count(const QString &type) const {
 }
 
 void MakeProject(const std::string &path, const std::string &plugin, CPOINT at, int32_t freq, double fullTime) {
-    double val[kNetCount] = {};
-    PARAMS params{};
-    params.Freq = freq;
-    params.FullTime = fullTime;
-    params.Val = val;
-    AVMODULES types(&params);
-    types.SetFolder(KMR_PLUGIN_DIR);
-    ASSERT_TRUE(types.LoadType(plugin));
-    MODULES scheme(types);
-    WIRES wires;
-    kmr::LABCLASS labels;
-    const int slot = scheme.AddInstance(types.GetType(0), 0);
+    kmr::Host host;
+    host.Params.Freq = freq;
+    host.Params.FullTime = fullTime;
+    host.Types.SetFolder(KMR_PLUGIN_DIR);
+    ASSERT_EQ(host.LoadPlugin(plugin).type, 0);
+    const int slot = host.Scheme.AddInstance(host.Types.GetType(0), 0);
     ASSERT_GT(slot, 0);
-    scheme.Get(slot)->loc = at;
-    bool readOnly = false;
-    ASSERT_TRUE(kmr::SaveProject(kmr::Project{scheme, wires, labels, params, readOnly}, path));
+    host.Scheme.Get(slot)->loc = at;
+    ASSERT_TRUE(host.SaveProject(path));
 }
 
 } // namespace edtest

@@ -194,6 +194,7 @@ TEST_F(MainWindowTest, StartupLogListsEveryPluginFile) {
         std::string(44, '-'),
         "Загрузка модуля:Notaplugin.kmd",
         "        Не удалось добавить...",
+        "        it is not a loadable library: kmd/Notaplugin.kmd: file too short",
         std::string(44, '-'),
     };
     EXPECT_EQ(edtest::ReadLines("Kmr.log"), expected);

@@ -5,11 +5,8 @@
 //
 //   kmr-screen-project PLUGIN_DIR EXAMPLE.kpj OUT.kpj
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "Label.h"
-#include "Project.h"
+#include "Host.h"
 #include "Utbctrl.h"
 
 int main(int argc, char **argv) {
@@ -17,32 +14,16 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: kmr-screen-project PLUGIN_DIR EXAMPLE.kpj OUT.kpj\n");
         return 2;
     }
-    double val[kNetCount] = {};
-    PARAMS params{};
-    params.Val = val;
-    params.Lang = 1;
-    AVMODULES types(&params);
-    types.SetFolder(argv[1]);
-    std::error_code ec;
-    for (const auto &entry : std::filesystem::directory_iterator(argv[1], ec))
-        if (entry.path().extension() == ".kmd") types.LoadType(entry.path().filename().string());
-
-    MODULES scheme(types);
-    WIRES wires;
-    kmr::LabelHost host;
-    kmr::LABCLASS labels;
-    labels.SetOwner(&host);
-    bool readOnly = false;
-    const kmr::Project project{scheme, wires, labels, params, readOnly};
-    int maxX = 0, maxY = 0;
-    if (!kmr::LoadProject(project, argv[2], maxX, maxY)) {
+    kmr::Host host(1);
+    host.LoadPlugins(argv[1]);
+    if (!host.LoadProject(argv[2])) {
         std::fprintf(stderr, "kmr-screen-project: cannot load %s\n", argv[2]);
         return 1;
     }
     for (int slot = 0; slot < kmr::LABCLASS::kSlots; ++slot)
-        if (kmr::LABEL *label = labels.Get(slot); label && label->Top < kmr::TModulePanel::kHeight)
+        if (kmr::LABEL *label = host.Labels.Get(slot); label && label->Top < kmr::TModulePanel::kHeight)
             label->Top = kmr::TModulePanel::kHeight + 6;
-    if (!kmr::SaveProject(project, argv[3])) {
+    if (!host.SaveProject(argv[3])) {
         std::fprintf(stderr, "kmr-screen-project: cannot write %s\n", argv[3]);
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EditorTest.h"
+#include "Host.h"
 #include "Startup.h"
 
 namespace {
@@ -36,9 +37,8 @@ TEST(ScanModules, RefusedButtonPictureIsLoggedWithoutSeparator) {
     edtest::TempFolder folder;
     edtest::AddPlugin("Delay.kmd");
     edtest::AddPlugin("Plusbox.kmd");
-    double val[kNetCount] = {};
-    PARAMS params{44100, 5.0, true, false, val, 1, nullptr, 0, nullptr, nullptr, nullptr};
-    AVMODULES types(&params);
+    kmr::Host host;
+    AVMODULES &types = host.Types;
     int calls = 0;
     const int n = kmr::ScanModules(types, "Kmr.log", [&calls](const kmr::Picture &) { return calls++ == 0 ? -1 : 7; });
     EXPECT_EQ(n, 2);

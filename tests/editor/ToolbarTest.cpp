@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTest.h"
+#include "Host.h"
 #include "Utbctrl.h"
 
 namespace {
@@ -10,8 +11,9 @@ namespace {
 class ToolbarFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        types.SetFolder(KMR_PLUGIN_DIR);
-        for (const char *name : {"Tonegen.kmd", "Delay.kmd", "Plusbox.kmd"}) ASSERT_TRUE(types.LoadType(name)) << name;
+        host.Types.SetFolder(KMR_PLUGIN_DIR);
+        for (const char *name : {"Tonegen.kmd", "Delay.kmd", "Plusbox.kmd"})
+            ASSERT_GE(host.LoadPlugin(name).type, 0) << name;
         for (int t = 0; t < 3; ++t) types.GetType(t).PanelPos = t;
     }
 
@@ -24,9 +26,8 @@ protected:
 
     using Places_ = std::vector<std::pair<int, bool>>;
     edtest::TempFolder folder;
-    double val[kNetCount] = {};
-    PARAMS params{44100, 5.0, true, false, val, 1, nullptr, 0, nullptr, nullptr, nullptr};
-    AVMODULES types{&params};
+    kmr::Host host;
+    AVMODULES &types = host.Types;
 };
 
 TEST_F(ToolbarFileTest, ReadsPlacesAndWritesThemBackInPositionOrder) {

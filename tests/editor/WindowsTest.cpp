@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "EditorTest.h"
+#include "Host.h"
 #include "Settings.h"
 #include "Strings.h"
 #include "Uaboutmo.h"
@@ -77,11 +78,10 @@ TEST_F(WindowsTest, SaveQuestionAnswers) {
 }
 
 TEST_F(WindowsTest, ModuleAboutShowsTheTypesTexts) {
-    double val[kNetCount] = {};
-    PARAMS params{44100, 5.0, true, false, val, 1, nullptr, 0, nullptr, nullptr, nullptr};
-    AVMODULES types(&params);
-    types.SetFolder(KMR_PLUGIN_DIR);
-    ASSERT_TRUE(types.LoadType("Delay.kmd"));
+    kmr::Host host;
+    host.Types.SetFolder(KMR_PLUGIN_DIR);
+    ASSERT_EQ(host.LoadPlugin("Delay.kmd").type, 0);
+    AVMODULES &types = host.Types;
     QString about, tip;
     modal.answer = [&](QDialog &d) {
         about = d.findChild<QLabel *>(QStringLiteral("Label1"))->text();
