@@ -202,30 +202,17 @@ TFMain::LoadOutcome TFMain::Load(const std::string &name) {
     // to its end replaces the schematic, so a damaged one leaves the project
     // on the screen as it was, and the schematic never holds half a file
     // that a later save would write back.
-    {
-        MODULES scheme(engine_.Types);
-        WIRES wires;
-        LabelHost host;
-        LABCLASS labels;
-        labels.SetOwner(&host);
-        PARAMS params = engine_.Params;
-        bool readOnly = false;
-        int maxX = 0, maxY = 0;
-        const char lang = engine_.Params.Lang;
-        const bool ok = kmr::LoadProject(Project{scheme, wires, labels, params, readOnly}, name, maxX, maxY,
-                                         [this, lang](const char *fileName) {
-                                             MessageWindowForName(this, lang,
-                                                                  QString::fromStdString(Cp1251ToUtf8(fileName)));
-                                         });
-        labels.ClearAll();
-        if (!ok) return LoadOutcome::Refused;
-    }
+    const char lang = engine_.Params.Lang;
+    const bool reads = engine_.ProjectReads(name, [this, lang](const char *fileName) {
+        MessageWindowForName(this, lang, QString::fromStdString(Cp1251ToUtf8(fileName)));
+    });
+    if (!reads) return LoadOutcome::Refused;
 
     emit SchematicReplacing();
     if (name != ProjectFileName) ProjectFileName.clear();
-    int maxX = 0, maxY = 0;
-    const Project project{engine_.Scheme, engine_.Wires, engine_.Labels, engine_.Params, ReadOnly};
-    const bool ok = kmr::LoadProject(project, name, maxX, maxY);
+    const bool ok = kmr::LoadProject(Project{engine_.Scheme, engine_.Wires, engine_.Labels, engine_.Params, ReadOnly},
+                                     name, engine_.MaxX, engine_.MaxY);
+    const int maxX = engine_.MaxX, maxY = engine_.MaxY;
     Canvas->Redraw();
     if (!ok) return LoadOutcome::Lost;
 

@@ -70,6 +70,19 @@ bool Host::LoadProject(const std::string &path, const UnknownTypeHandler &unknow
     return kmr::LoadProject(Parts(), path, MaxX, MaxY, unknown);
 }
 
+bool Host::ProjectReads(const std::string &path, const UnknownTypeHandler &unknown) {
+    MODULES scheme(Types);
+    WIRES wires;
+    LABCLASS labels;
+    labels.SetOwner(&NoLabelWindow);
+    PARAMS params = Params;
+    bool readOnly = false;
+    int maxX = 0, maxY = 0;
+    const bool ok = kmr::LoadProject(Project{scheme, wires, labels, params, readOnly}, path, maxX, maxY, unknown);
+    labels.ClearAll();
+    return ok;
+}
+
 bool Host::SaveProject(const std::string &path) { return kmr::SaveProject(Parts(), path); }
 
 RunCheck Host::Calculate(RunEnd &end, const std::function<void()> &poll) {
