@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "Host.h"
 #include "MemorySurface.h"
 #include "Stands.h"
 #include "Text1251.h"
@@ -20,8 +21,8 @@ namespace {
 
 class ModuleLibrary : public ::testing::Test {
 protected:
-    stands::Host host;
-    AVMODULES lib{&host.params};
+    kmr::Host host;
+    AVMODULES &lib = host.Types;
 
     void SetUp() override { lib.SetFolder(LIBRARY_KMD_DIR); }
 };
@@ -49,7 +50,7 @@ TEST_F(ModuleLibrary, AcceptedPlugInsFillTheTableInLoadOrder) {
     }
     // The plug-ins read the host's own record: their tool tips follow its language.
     EXPECT_STREQ(kmr::plugin::ToolTip(lib.GetType(3)), "Adder");
-    host.params.Lang = 0;
+    host.Params.Lang = 0;
     EXPECT_STREQ(kmr::plugin::ToolTip(lib.GetType(3)), KMD_1251("Сумматор"));
 }
 
@@ -191,7 +192,7 @@ TEST_F(ModuleLibrary, LookupsByFileNameAndToolTip) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        host.params.Lang = c.lang;
+        host.Params.Lang = c.lang;
         EXPECT_EQ(c.byFile ? lib.FindByFileName(c.text) : lib.FindByToolTip(c.text), c.type);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Host.h"
 #include "MemorySurface.h"
 #include "Stands.h"
 
@@ -17,20 +18,17 @@ enum Type { GEN, FILTER, REC, ADDER, BACK };
 
 class Scheme : public ::testing::Test {
 protected:
-    stands::Host host;
-    AVMODULES lib{&host.params};
-    MODULES scheme{lib};
+    kmr::Host host;
+    MODULES &scheme = host.Scheme;
 
     void SetUp() override {
-        lib.SetFolder(LIBRARY_KMD_DIR);
+        host.Types.SetFolder(LIBRARY_KMD_DIR);
         for (const char *f : {"Tgen.kmd", "Tfilter.kmd", "Trec.kmd", "Plusbox.kmd", "Tback.kmd"})
-            ASSERT_TRUE(lib.LoadType(f)) << f;
+            ASSERT_EQ(host.LoadPlugin(f).reason, "") << f;
     }
-    // Instances go before the library in the program's end, too.
-    void TearDown() override { scheme.ClearAll(); }
 
     int add(int type, int x = -1, int y = -1) {
-        int slot = scheme.AddInstance(lib.GetType(type), type);
+        int slot = scheme.AddInstance(host.Types.GetType(type), type);
         if (slot) scheme.Get(slot)->loc.Set(x, y);
         return slot;
     }
@@ -40,11 +38,11 @@ protected:
 TEST_F(Scheme, AddInstanceGivesTheDefaultsThenTheTypesOwn) {
     kmr::MemorySurface surface(64, 64);
     scheme.SetSurface(&surface);
-    int slot = scheme.AddInstance(lib.GetType(ADDER), ADDER);
+    int slot = scheme.AddInstance(host.Types.GetType(ADDER), ADDER);
     ASSERT_EQ(slot, 1);
     MODULE *m = scheme.Get(1);
     EXPECT_EQ(m->Index, ADDER);
-    EXPECT_EQ(m->Bitmap, lib.GetType(ADDER).Bitmap.get());
+    EXPECT_EQ(m->Bitmap, host.Types.GetType(ADDER).Bitmap.get());
     EXPECT_EQ(m->amp, 100.0);
     EXPECT_EQ(m->UserName[0], 0);
     EXPECT_FALSE(m->loc.Valid()) << "a new instance is not placed";
@@ -62,10 +60,10 @@ TEST_F(Scheme, AddInstanceGivesTheDefaultsThenTheTypesOwn) {
     EXPECT_FALSE(scheme.Selected(1));
     EXPECT_EQ(surface.Pixels(), kmr::MemorySurface(64, 64).Pixels()) << "a new instance is not drawn";
 
-    int back = scheme.AddInstance(lib.GetType(BACK), BACK);
+    int back = scheme.AddInstance(host.Types.GetType(BACK), BACK);
     EXPECT_EQ(scheme.Get(back)->attr, matBACK);
     // A number without a type reaches the empty spare, whose size is 0.
-    EXPECT_EQ(scheme.AddInstance(lib.GetType(200), 200), 0);
+    EXPECT_EQ(scheme.AddInstance(host.Types.GetType(200), 200), 0);
     EXPECT_EQ(scheme.CountInstances(), 2);
 }
 
@@ -81,7 +79,7 @@ TEST_F(Scheme, DeletingCompactsWhileMarksStayWithSlots) {
     for (int s : {3, 4, 5}) scheme.Mark(s, true);
 
     EXPECT_TRUE(scheme.DeleteInstance(2));
-    EXPECT_EQ(host.params.FileIndex, 1) << "the type's Destroy ran once";
+    EXPECT_EQ(host.Params.FileIndex, 1) << "the type's Destroy ran once";
     ASSERT_EQ(scheme.CountInstances(), 4);
     const char *after[] = {"1", "3", "4", "5"};
     for (int s = 1; s <= 4; ++s) EXPECT_STREQ(scheme.Get(s)->UserName, after[s - 1]) << s;
@@ -94,7 +92,7 @@ TEST_F(Scheme, DeletingCompactsWhileMarksStayWithSlots) {
 
     scheme.ClearAll();
     EXPECT_EQ(scheme.CountInstances(), 0);
-    EXPECT_EQ(host.params.FileIndex, 1) << "clearing the scheme does not call Destroy";
+    EXPECT_EQ(host.Params.FileIndex, 1) << "clearing the scheme does not call Destroy";
     EXPECT_EQ(add(GEN), 1);
 }
 
@@ -319,10 +317,10 @@ TEST_F(Scheme, CountInstanceRunsOneSample) {
     f->wireout = 6;
     scheme.CountInstance(1, 41);
     scheme.CountInstance(2, 41);
-    EXPECT_EQ(host.val[5], 42.0);
-    EXPECT_EQ(host.val[6], 42.0);
+    EXPECT_EQ(host.Val[5], 42.0);
+    EXPECT_EQ(host.Val[6], 42.0);
     for (int s : {0, 3, 63, 64, -1}) scheme.CountInstance(s, 0); // no instance: nothing
-    EXPECT_EQ(host.val[6], 42.0);
+    EXPECT_EQ(host.Val[6], 42.0);
 }
 
 kmr::MemorySurface patterned(int w, int h) {
@@ -335,7 +333,7 @@ kmr::MemorySurface patterned(int w, int h) {
 TEST_F(Scheme, DrawingAndErasing) {
     kmr::MemorySurface s = patterned(96, 64);
     const auto original = s.Pixels();
-    const kmr::Picture &pic = *lib.GetType(GEN).Bitmap;
+    const kmr::Picture &pic = *host.Types.GetType(GEN).Bitmap;
     int slot = add(GEN, 16, 8); // covers 16..47, 8..39
     MODULE *m = scheme.Get(slot);
     auto inside = [](int x, int y) { return x >= 16 && x <= 47 && y >= 8 && y <= 39; };

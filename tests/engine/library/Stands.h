@@ -1,5 +1,5 @@
-// What the tests share: the folder of the stand-in types, the host's
-// parameter record, and the stand-ins' own fields as they lay them out.
+// What the tests share: the folder of the stand-in types and the stand-ins'
+// own fields as they lay them out.
 #pragma once
 
 #include <dlfcn.h>
@@ -20,22 +20,6 @@ inline bool IsLoaded(const std::string &path) {
     dlclose(h); // drops the reference RTLD_NOLOAD took
     return true;
 }
-
-// The host's parameters with their own net values and descriptors.
-struct Host {
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-
-    Host() {
-        params.Freq = 44100;
-        params.FullTime = 5.0;
-        params.Limitation = true;
-        params.Val = val;
-        params.Descr = descr;
-        params.Lang = 1;
-    }
-};
 
 #pragma pack(push, 4)
 struct StandView : MODULE {
