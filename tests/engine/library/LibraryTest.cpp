@@ -1,12 +1,16 @@
-// The module library: which plug-ins become types, how types are named and
-// found, the empty spare entry, unloading, and drawing a type's picture.
+// The module library: which plug-ins become types and why the others are
+// refused, how types are named and found, the empty spare entry, unloading,
+// and drawing a type's picture.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Host.h"
 #include "MemorySurface.h"
@@ -78,6 +82,51 @@ TEST_F(ModuleLibrary, RefusedPlugInsAreUnloadedAndTakeNoEntry) {
             EXPECT_FALSE(IsLoaded(Path(c.library)));
         }
     }
+}
+
+TEST_F(ModuleLibrary, LoadPluginsTakesTheFolderInNameOrderAndTellsWhyAFileWasRefused) {
+    struct Case {
+        const char *file;   // the name in the folder
+        const char *source; // the stand-in it is a copy of
+        int type;
+        const char *reason; // how the reason begins
+    } cases[] = {
+        // In byte order of the names, upper case before lower case.
+        {"Badabout.kmd", "Badabout.kmd", -1, "its about text does not begin with " KMD_ABOUT_PREFIX},
+        {"Filter.KMD", "Tfilter.kmd", 0, ""},
+        {"Gen.kmd", "Tgen.kmd", 1, ""},
+        {"Noentry.kmd", "Noentry.kmd", -1, "it exports no entry point " KMD_ENTRY_NAME},
+        {"Notlib.kmd", "Notlib.kmd", -1, "it is not a loadable library: "},
+        {"Notool.kmd", "Notool.kmd", -1, "its picture TOOL is missing or unreadable"},
+        {"adder.kmd", "Plusbox.kmd", 2, ""},
+        {"bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.kmd", "Tgen.kmd", -1, // 64 bytes
+         "its file name is empty or longer than 63 bytes"},
+    };
+    fs::path dir = fs::path(::testing::TempDir()) / "library-folder";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Made against the name order, so the listing cannot owe its order to
+    // the order of making.
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) fs::copy_file(Path(c->source), dir / c->file);
+    std::ofstream(dir / "readme.txt") << "not a plug-in\n";
+
+    const std::vector<kmr::PluginLoad> loads = host.LoadPlugins(dir.string());
+    EXPECT_EQ(lib.Folder(), dir.string());
+    ASSERT_EQ(loads.size(), std::size(cases)) << "every file ending in .kmd, in any case, and nothing else";
+    for (size_t i = 0; i < loads.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(loads[i].file, c.file);
+        EXPECT_EQ(loads[i].type, c.type);
+        EXPECT_EQ(loads[i].reason.rfind(c.reason, 0), 0u) << loads[i].reason;
+        EXPECT_EQ(loads[i].reason.empty(), c.type >= 0) << loads[i].reason;
+        if (c.type >= 0) {
+            EXPECT_STREQ(lib.TypeName(c.type), c.file);
+        }
+    }
+    EXPECT_EQ(lib.CountTypes(), 3);
+    lib.UnloadAll();
+    fs::remove_all(dir);
 }
 
 TEST_F(ModuleLibrary, NoTypeIsAcceptedWithoutTheHostParameters) {
