@@ -1,28 +1,24 @@
 #include <gtest/gtest.h>
 
+#include "Host.h"
 #include "ModuleCopy.h"
 
 namespace {
 
 class ModuleCopy : public ::testing::Test {
 protected:
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
+    kmr::Host host;
+    MODULES &scheme = host.Scheme;
+    WIRES &wires = host.Wires;
     kmr::MODULECOPY copy;
 
     void SetUp() override {
-        params.Val = val;
-        params.Descr = descr;
-        types.SetFolder(KMR_PROJECT_PLUGINS);
-        for (const char *name : {"Plusbox.kmd", "Datamod.kmd"}) ASSERT_TRUE(types.LoadType(name)) << name;
+        host.Types.SetFolder(KMR_PROJECT_PLUGINS);
+        for (const char *name : {"Plusbox.kmd", "Datamod.kmd"}) ASSERT_EQ(host.LoadPlugin(name).reason, "") << name;
     }
     int add(const char *name, int x, int y) {
-        int t = types.FindByFileName(name);
-        int slot = scheme.AddInstance(types.GetType(t), t);
+        int t = host.Types.FindByFileName(name);
+        int slot = scheme.AddInstance(host.Types.GetType(t), t);
         scheme.Get(slot)->loc.Set(x, y);
         return slot;
     }
@@ -65,7 +61,7 @@ TEST_F(ModuleCopy, LastCopiedTypeIsPastedAndPinsJoinWires) {
     ASSERT_NE(net, 0);
     auto r = copy.PasteModule(scheme, wires, {160, 48});
     ASSERT_NE(r.slot, 0);
-    EXPECT_STREQ(types.TypeName(scheme.Get(r.slot)->Index), "Plusbox.kmd");
+    EXPECT_STREQ(host.Types.TypeName(scheme.Get(r.slot)->Index), "Plusbox.kmd");
     EXPECT_EQ(scheme.Get(r.slot)->wireout, net);
     EXPECT_EQ(r.nets.count, 1);
 }

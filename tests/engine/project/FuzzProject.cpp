@@ -5,31 +5,26 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "Project.h"
+#include "Host.h"
 
 namespace {
 
 struct World {
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
-    kmr::LabelHost host;
-    kmr::LABCLASS labels;
-    bool readOnly = false;
+    kmr::Host host;
     std::string path;
 
     World() {
-        params.Val = val;
-        params.Descr = descr;
-        types.SetFolder(KMR_PROJECT_PLUGINS);
-        for (const char *name : {"Plusbox.kmd", "Datamod.kmd", "Handlemod.kmd"})
-            if (!types.LoadType(name)) std::fprintf(stderr, "cannot load %s\n", name), std::abort();
-        labels.SetOwner(&host);
+        host.Types.SetFolder(KMR_PROJECT_PLUGINS);
+        for (const char *name : {"Plusbox.kmd", "Datamod.kmd", "Handlemod.kmd"}) {
+            const kmr::PluginLoad load = host.LoadPlugin(name);
+            if (load.type < 0) {
+                std::fprintf(stderr, "cannot load %s: %s\n", name, load.reason.c_str());
+                std::abort();
+            }
+        }
         path = "/tmp/kmr-fuzz-" + std::to_string(getpid()) + ".kpj";
     }
     ~World() { ::unlink(path.c_str()); }
@@ -43,12 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    kmr::Project p{w.scheme, w.wires, w.labels, w.params, w.readOnly};
-    int mx, my;
-    if (kmr::LoadProject(p, w.path, mx, my)) {
+    if (w.host.LoadProject(w.path)) {
         // What loads must save again.
         std::string again = w.path + ".again";
-        if (!kmr::SaveProject(p, again)) std::abort();
+        if (!w.host.SaveProject(again)) std::abort();
         ::unlink(again.c_str());
     }
     return 0;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "Host.h"
 #include "MemorySurface.h"
-#include "Project.h"
 
 namespace fs = std::filesystem;
 
@@ -33,34 +33,23 @@ void writeFile(const fs::path &p, const std::vector<unsigned char> &b) {
 
 class ProjectFile : public ::testing::Test {
 protected:
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
-    kmr::LabelHost host;
-    kmr::LABCLASS labels;
-    bool readOnly = false;
-    kmr::Project project{scheme, wires, labels, params, readOnly};
+    kmr::Host host;
+    PARAMS &params = host.Params;
+    MODULES &scheme = host.Scheme;
     fs::path dir;
 
     void SetUp() override {
-        params.Freq = 44100;
-        params.FullTime = 5.0;
-        params.Limitation = true;
-        params.Val = val;
-        params.Descr = descr;
-        types.SetFolder(KMR_PROJECT_PLUGINS);
-        for (const char *name : {"Plusbox.kmd", "Datamod.kmd", "Handlemod.kmd"}) ASSERT_TRUE(types.LoadType(name)) << name;
-        labels.SetOwner(&host);
+        host.Types.SetFolder(KMR_PROJECT_PLUGINS);
+        for (const char *name : {"Plusbox.kmd", "Datamod.kmd", "Handlemod.kmd"})
+            ASSERT_EQ(host.LoadPlugin(name).reason, "") << name;
         dir = fs::temp_directory_path() / ("kmr-project-" + std::to_string(getpid()));
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     MODULE *add(const char *type, int x, int y) {
-        int slot = scheme.AddInstance(types.GetType(types.FindByFileName(type)), types.FindByFileName(type));
+        const int t = host.Types.FindByFileName(type);
+        int slot = scheme.AddInstance(host.Types.GetType(t), t);
         EXPECT_NE(slot, 0);
         MODULE *m = scheme.Get(slot);
         m->loc.Set(x, y);
@@ -79,14 +68,14 @@ protected:
         MODULE *c = add("Datamod.kmd", 160, 112);
         c->wireout = 2;
         a->wireout = 1;
-        wires.AddSegment({{48, 64}, {96, 56}, 1});
-        wires.AddSegment({{192, 128}, {240, 128}, 2});
-        labels.CreateLabel(10, 50, kmr::Utf8ToCp1251("Схема с задержкой\r\nвторая строка"));
-        labels.CreateLabel(300, 20, "Gain");
+        host.Wires.AddSegment({{48, 64}, {96, 56}, 1});
+        host.Wires.AddSegment({{192, 128}, {240, 128}, 2});
+        host.Labels.CreateLabel(10, 50, kmr::Utf8ToCp1251("Схема с задержкой\r\nвторая строка"));
+        host.Labels.CreateLabel(300, 20, "Gain");
     }
 
     bool save(const fs::path &p) {
-        bool ok = kmr::SaveProject(project, p.string());
+        bool ok = host.SaveProject(p.string());
         // The fuzzer starts from the valid files these tests write.
         if (ok && std::getenv("KMR_SEED_DIR"))
             fs::copy_file(p, fs::path(std::getenv("KMR_SEED_DIR")) / p.filename(),
@@ -94,8 +83,7 @@ protected:
         return ok;
     }
     bool load(const fs::path &p, std::string *unknown = nullptr) {
-        int mx, my;
-        return kmr::LoadProject(project, p.string(), mx, my, [&](const char *n) {
+        return host.LoadProject(p.string(), [&](const char *n) {
             if (unknown) *unknown = n;
         });
     }
@@ -137,11 +125,11 @@ TEST_F(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(params.Freq, 22050);
     EXPECT_EQ(params.FullTime, 2.5);
     EXPECT_EQ(scheme.CountInstances(), 3);
-    EXPECT_EQ(wires.CountSegments(), 2);
-    EXPECT_EQ(labels.CountLabels(), 2);
+    EXPECT_EQ(host.Wires.CountSegments(), 2);
+    EXPECT_EQ(host.Labels.CountLabels(), 2);
     EXPECT_EQ(kmr::Cp1251ToUtf8(scheme.Get(1)->UserName), "Сумма");
     EXPECT_EQ(scheme.Get(1)->amp, 50.0);
-    EXPECT_EQ(scheme.Get(1)->Bitmap, types.GetType(types.FindByFileName("Plusbox.kmd")).Bitmap.get());
+    EXPECT_EQ(scheme.Get(1)->Bitmap, host.Types.GetType(host.Types.FindByFileName("Plusbox.kmd")).Bitmap.get());
     ASSERT_TRUE(save(dir / "b.kpj"));
     EXPECT_EQ(readFile(dir / "a.kpj"), readFile(dir / "b.kpj"));
 }
@@ -187,7 +175,7 @@ TEST_F(ProjectFile, TypeNamesMatchWithoutCaseAndUnknownTypesFail) {
     std::memcpy(&b[45], "PLUSBOX.KMD", 11);
     writeFile(dir / "upper.kpj", b);
     ASSERT_TRUE(load(dir / "upper.kpj"));
-    EXPECT_STREQ(types.TypeName(scheme.Get(1)->Index), "Plusbox.kmd");
+    EXPECT_STREQ(host.Types.TypeName(scheme.Get(1)->Index), "Plusbox.kmd");
 
     std::memcpy(&b[45], "Missing.kmd", 11);
     writeFile(dir / "missing.kpj", b);
@@ -204,7 +192,7 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedAtEveryCut) {
     for (size_t n = 0; n < good.size(); ++n) {
         writeFile(dir / "cut.kpj", std::vector<unsigned char>(good.begin(), good.begin() + n));
         EXPECT_FALSE(load(dir / "cut.kpj")) << n;
-        EXPECT_EQ(scheme.CountInstances() + wires.CountSegments() + labels.CountLabels(), 0) << n;
+        EXPECT_EQ(scheme.CountInstances() + host.Wires.CountSegments() + host.Labels.CountLabels(), 0) << n;
     }
     struct Case {
         const char *what;
