@@ -9,38 +9,30 @@
 #include <thread>
 #include <vector>
 
+#include "Host.h"
 #include "Probe.h"
-#include "Run.h"
 #include "Strings.h"
 
 namespace {
 
 class RunFixture : public ::testing::Test {
 public:
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
-    kmr::ThreadGo go{scheme, wires, params}; // declared last: ends first
+    kmr::Host host;
+    PARAMS &params = host.Params;
+    kmr::ThreadGo &go = host.Go;
 
     void SetUp() override {
-        params.Freq = 44100;
         params.FullTime = 0.01;
-        params.Limitation = true;
-        params.Val = val;
-        params.Descr = descr;
-        types.SetFolder(KMR_RUN_PLUGINS);
-        ASSERT_TRUE(types.LoadType("Probe.kmd"));
+        host.Types.SetFolder(KMR_RUN_PLUGINS);
+        ASSERT_EQ(host.LoadPlugin("Probe.kmd").reason, "");
     }
 
     // A probe reading net `in` (-1: no input pin) and driving net `out` (-1:
     // no output pin); each net gets a wire segment unless `wired` is false.
     ProbeData *add(int in, int out, bool wired = true) {
-        int slot = scheme.AddInstance(types.GetType(0), 0);
+        int slot = host.Scheme.AddInstance(host.Types.GetType(0), 0);
         EXPECT_NE(slot, 0);
-        auto *p = reinterpret_cast<ProbeData *>(scheme.Get(slot));
+        auto *p = reinterpret_cast<ProbeData *>(host.Scheme.Get(slot));
         if (in < 0)
             p->in[0] = CPOINT{-1, -1};
         else
@@ -56,28 +48,24 @@ public:
     void wire(int net) {
         if (net <= 0 || net > WIRES::kMaxNet) return;
         for (int s = 1; s < WIRES::kSlots; ++s)
-            if (wires.Slot(s)->net == net) return;
-        ASSERT_EQ(wires.AddSegment(SEGMENT{{16, 8 * net}, {48, 8 * net}, net}), net);
+            if (host.Wires.Slot(s)->net == net) return;
+        ASSERT_EQ(host.Wires.AddSegment(SEGMENT{{16, 8 * net}, {48, 8 * net}, net}), net);
     }
-    ProbeData *probe(int slot) { return reinterpret_cast<ProbeData *>(scheme.Get(slot)); }
+    ProbeData *probe(int slot) { return reinterpret_cast<ProbeData *>(host.Scheme.Get(slot)); }
 
     std::set<int> selected() const {
         std::set<int> s;
         for (int slot = 1; slot < MODULES::kSlotCount; ++slot)
-            if (scheme.Selected(slot)) s.insert(slot);
+            if (host.Scheme.Selected(slot)) s.insert(slot);
         return s;
     }
 
-    // Starts a run that the check must accept and waits for its end notice.
+    // Runs a calculation that the check must accept and answers how it ended.
     kmr::RunEnd run() {
-        std::promise<kmr::RunEnd> ended;
-        auto end = ended.get_future();
-        kmr::RunCheck check = go.Go([&ended](kmr::RunEnd e) { ended.set_value(e); });
+        kmr::RunEnd end = kmr::RunEnd::StartFailed;
+        kmr::RunCheck check = host.Calculate(end);
         EXPECT_TRUE(check.ok) << "refused with message " << check.message;
-        if (!check.ok) return kmr::RunEnd::StartFailed;
-        kmr::RunEnd e = end.get();
-        go.Wait();
-        return e;
+        return end;
     }
 };
 
@@ -113,7 +101,7 @@ TEST_P(RunCheckTest, RefusesWithItsMessageAndStartsNothing) {
     EXPECT_EQ(selected(), c.selected);
     EXPECT_FALSE(noticed);
     EXPECT_FALSE(go.Running());
-    for (int s = 1; s <= scheme.CountInstances(); ++s) EXPECT_EQ(probe(s)->starts, 0) << "slot " << s;
+    for (int s = 1; s <= host.Scheme.CountInstances(); ++s) EXPECT_EQ(probe(s)->starts, 0) << "slot " << s;
 }
 
 const CheckCase kCheckCases[] = {
