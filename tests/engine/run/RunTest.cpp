@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
@@ -12,6 +14,8 @@
 #include "Host.h"
 #include "Probe.h"
 #include "Strings.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -346,6 +350,41 @@ TEST_F(ThreadGoTest, CancelEndsAfterTheSampleInProgressAndStopsEveryInstance) {
     params.FullTime = 0.001;
     ASSERT_EQ(run(), kmr::RunEnd::Finished);
     EXPECT_EQ(probe(3)->counts, counted + 44);
+}
+
+// The wave files of the recorders, the real mono recorder of the program's
+// plug-in folder writing into the current folder.
+TEST_F(ThreadGoTest, WrittenFilesAreTheRecordersFilesOfTheLastRun) {
+    host.Types.SetFolder(KMR_PROGRAM_DIR "/kmd");
+    const kmr::PluginLoad recorder = host.LoadPlugin("Taperec.kmd");
+    ASSERT_EQ(recorder.reason, "");
+    add(-1, 1);
+    for (int i = 0; i < 2; ++i) {
+        const int slot = host.Scheme.AddInstance(host.Types.GetType(recorder.type), recorder.type);
+        ASSERT_NE(slot, 0);
+        host.Scheme.Get(slot)->wirein[0] = 1;
+    }
+    const fs::path before = fs::current_path();
+    const fs::path dir = fs::path(::testing::TempDir()) / "run-written";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+
+    EXPECT_EQ(run(), kmr::RunEnd::Finished);
+    std::vector<std::string> waves;
+    for (const auto &e : fs::directory_iterator(fs::current_path()))
+        if (e.path().extension() == ".wav") waves.push_back(e.path().string());
+    std::sort(waves.begin(), waves.end());
+    EXPECT_EQ(waves.size(), 2u);
+    EXPECT_EQ(go.WrittenFiles(), waves) << "with their folders, in the order of writing";
+
+    // No recorder started: nothing is listed, not even the last run's files.
+    probe(1)->refuseStart = true;
+    EXPECT_EQ(run(), kmr::RunEnd::StartFailed);
+    EXPECT_EQ(go.WrittenFiles(), std::vector<std::string>{});
+
+    fs::current_path(before);
+    fs::remove_all(dir);
 }
 
 } // namespace
