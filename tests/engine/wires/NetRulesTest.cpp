@@ -7,10 +7,9 @@
 #include <ostream>
 #include <vector>
 
+#include "Host.h"
 #include "MemorySurface.h"
-#include "Module.h"
 #include "Netedit.h"
-#include "Wire.h"
 
 namespace {
 
@@ -57,16 +56,14 @@ protected:
     enum { kGen, kRec, kFilter };
 
     void SetUp() override {
-        params.Val = values;
-        types.SetFolder(KMR_TEST_PLUGIN_DIR);
-        ASSERT_TRUE(types.LoadType("WireStub_gen.kmd"));
-        ASSERT_TRUE(types.LoadType("WireStub_rec.kmd"));
-        ASSERT_TRUE(types.LoadType("WireStub_filter.kmd"));
+        host.Types.SetFolder(KMR_TEST_PLUGIN_DIR);
+        for (const char *f : {"WireStub_gen.kmd", "WireStub_rec.kmd", "WireStub_filter.kmd"})
+            ASSERT_EQ(host.LoadPlugin(f).reason, "") << f;
         wires.SetSurface(&surface);
     }
 
     int Place(int type, int x, int y) {
-        const int slot = modules.AddInstance(types.GetType(type), type);
+        const int slot = modules.AddInstance(host.Types.GetType(type), type);
         if (slot) modules.Get(slot)->loc = P(x, y);
         return slot;
     }
@@ -76,12 +73,10 @@ protected:
         return std::find(px.begin(), px.end(), colour) != px.end();
     }
 
-    double values[kNetCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES modules{types};
-    kmr::MemorySurface surface{320, 320, 0xC0C0C0};
-    WIRES wires;
+    kmr::MemorySurface surface{320, 320, 0xC0C0C0}; // outlives the wires drawn on it
+    kmr::Host host;
+    MODULES &modules = host.Scheme;
+    WIRES &wires = host.Wires;
 };
 
 TEST_F(NetRules, WireFromOutputToInputConnectsBothPins) {
