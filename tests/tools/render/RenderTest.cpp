@@ -19,8 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "Label.h"
-#include "Project.h"
+#include "Host.h"
 
 extern char **environ;
 
@@ -110,57 +109,38 @@ protected:
 // ---------------------------------------------------------------------------
 // Projects made for the tests, from the installed plug-ins.
 
-class Maker {
+class Maker : public kmr::Host {
 public:
     Maker() {
-        params.Freq = 44100;
-        params.FullTime = 0.1;
-        params.Limitation = true;
-        params.Val = values;
-        params.Descr = descriptors;
-        params.Lang = 1;
-        types.SetFolder((kProgramDir / "kmd").string());
-        labels.SetOwner(&host);
+        Params.FullTime = 0.1;
+        Types.SetFolder((kProgramDir / "kmd").string());
     }
     // A module of `type` reading net `in` at input 0 (0: none) and driving
     // net `out` (0: none); every net gets a segment.
     int add(const char *type, int in, int out) {
-        int n = types.FindByFileName(type);
-        if (n < 0 && types.LoadType(type)) n = types.FindByFileName(type);
+        int n = Types.FindByFileName(type);
+        if (n < 0) n = LoadPlugin(type).type;
         if (n < 0) return 0;
-        int slot = scheme.AddInstance(types.GetType(n), n);
-        MODULE *m = scheme.Get(slot);
+        int slot = Scheme.AddInstance(Types.GetType(n), n);
+        MODULE *m = Scheme.Get(slot);
         m->loc.Set(64 * slot, 64);
         m->wirein[0] = in;
         m->wireout = out;
         for (int net : {in, out})
-            if (net > 0 && !hasNet(net)) wires.AddSegment(SEGMENT{{16, 8 * net}, {48, 8 * net}, net});
+            if (net > 0 && !hasNet(net)) Wires.AddSegment(SEGMENT{{16, 8 * net}, {48, 8 * net}, net});
         return slot;
     }
     void set(int slot, const char *row, const char *text) {
-        MODULE *m = scheme.Get(slot);
-        kmr::plugin::Describe(types.GetType(m->Index), m);
-        for (auto &d : descriptors)
+        MODULE *m = Scheme.Get(slot);
+        kmr::plugin::Describe(Types.GetType(m->Index), m);
+        for (auto &d : Descr)
             if (std::strcmp(d.Name, row) == 0) SetText(&d, text);
     }
-    bool save(const fs::path &p) {
-        bool readOnly = false;
-        return kmr::SaveProject(kmr::Project{scheme, wires, labels, params, readOnly}, p.string());
-    }
-
-    double values[kNetCount] = {};
-    DESCRIPTOR descriptors[kDescriptorCount] = {};
-    PARAMS params{};
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
-    kmr::LabelHost host;
-    kmr::LABCLASS labels;
 
 private:
     bool hasNet(int net) const {
         for (int s = 1; s < WIRES::kSlots; ++s)
-            if (wires.Slot(s)->net == net) return true;
+            if (Wires.Slot(s)->net == net) return true;
         return false;
     }
 };
@@ -273,7 +253,7 @@ TEST_F(Render, HelpDocumentsOptionsAndExitCodes) {
 TEST_F(Render, ProjectsThatCannotBeLoadedExit2WithTheReason) {
     Maker m;
     ASSERT_NE(m.add("Plusbox.kmd", 0, 1), 0);
-    ASSERT_TRUE(m.save(dir / "plus.kpj"));
+    ASSERT_TRUE(m.SaveProject(dir / "plus.kpj"));
     std::string bytes = readText(dir / "plus.kpj");
     size_t at = bytes.find("Plusbox.kmd");
     ASSERT_NE(at, std::string::npos);
@@ -316,7 +296,7 @@ TEST_F(Render, RefusedCheckExits3WithTheMessage) {
          "3 modules cannot be put in the order of calculation"},
         {"zero duration",
          [](Maker &m) {
-             m.params.FullTime = 0.0;
+             m.Params.FullTime = 0.0;
              m.add("Tonegen.kmd", 0, 1);
              m.add("Delay.kmd", 1, 0);
          },
@@ -325,7 +305,7 @@ TEST_F(Render, RefusedCheckExits3WithTheMessage) {
     for (const auto &c : cases) {
         Maker m;
         c.build(m);
-        ASSERT_TRUE(m.save(dir / "check.kpj")) << c.name;
+        ASSERT_TRUE(m.SaveProject(dir / "check.kpj")) << c.name;
         Outcome o = render({"--out", out.string(), (dir / "check.kpj").string()});
         EXPECT_EQ(o.code, 3) << c.name;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << ": " << o.err;
@@ -339,7 +319,7 @@ TEST_F(Render, RefusedStartExits4NamingTheModule) {
     int delay = m.add("Delay.kmd", 1, 0);
     ASSERT_NE(delay, 0);
     m.set(delay, "Delay (sec)", "0"); // a ring of no sample: Start refuses
-    ASSERT_TRUE(m.save(dir / "start.kpj"));
+    ASSERT_TRUE(m.SaveProject(dir / "start.kpj"));
     Outcome o = render({"--out", out.string(), (dir / "start.kpj").string()});
     EXPECT_EQ(o.code, 4);
     EXPECT_NE(o.err.find("A module could not start the calculation"), std::string::npos) << o.err;
@@ -353,7 +333,7 @@ TEST_F(Render, FailedStopExits5NamingTheModule) {
     Maker m;
     m.add("Tonegen.kmd", 0, 1);
     m.add("Taperec.kmd", 1, 0);
-    ASSERT_TRUE(m.save(dir / "stop.kpj"));
+    ASSERT_TRUE(m.SaveProject(dir / "stop.kpj"));
     // The recorder's wave file cannot take the place of a folder that holds
     // something.
     fs::create_directories(out / "Taperec00.wav");
@@ -370,10 +350,10 @@ TEST_F(Render, InterruptStopsTheRunAndKeepsWhatWasRecorded) {
     std::string missing;
     if (!pluginsInstalled({"Tonegen.kmd", "Taperec.kmd"}, missing)) GTEST_SKIP() << "plug-ins not built yet:" << missing;
     Maker m;
-    m.params.FullTime = 3600.0;
+    m.Params.FullTime = 3600.0;
     m.add("Tonegen.kmd", 0, 1);
     m.add("Taperec.kmd", 1, 0);
-    ASSERT_TRUE(m.save(dir / "long.kpj"));
+    ASSERT_TRUE(m.SaveProject(dir / "long.kpj"));
     fs::create_directories(out);
 
     pid_t pid = spawn({kRender.string(), "--out", out.string(), (dir / "long.kpj").string()}, dir);
