@@ -18,15 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "Module.h"
+#include "Host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double val[kNetCount];
-DESCRIPTOR descr[kDescriptorCount];
-PARAMS params;
 
 // Nets 1..4 carry the inputs, net 10 the output.
 constexpr double kInputValues[4] = {1234.5, -2345.25, 3456.75, -456.125};
@@ -42,12 +38,10 @@ fs::path DefaultFolder() {
     return KMR_PLUGIN_DIR;
 }
 
-void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
-    params.Freq = 44100;
-    params.FullTime = 5.0;
-    params.Limitation = true;
-    params.FileIndex = 0;
-    std::fill(std::begin(val), std::end(val), 0.0);
+void CountSamples(benchmark::State &state, kmr::Host *host, int typeNumber) {
+    const MODULE_TYPE *type = &host->Types.GetType(typeNumber);
+    host->Params = kmr::StartParams(host->Val, host->Descr, host->Params.Lang);
+    std::fill(std::begin(host->Val), std::end(host->Val), 0.0);
 
     int size = kmr::plugin::Size(*type);
     if (size < (int)sizeof(MODULE)) {
@@ -61,7 +55,7 @@ void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
     for (int i = 0; i < 4; ++i)
         if (m->in[i].Valid()) {
             m->wirein[i] = 1 + i;
-            val[1 + i] = kInputValues[i];
+            host->Val[1 + i] = kInputValues[i];
         }
     if (m->out.Valid()) m->wireout = kOutputNet;
 
@@ -75,7 +69,7 @@ void CountSamples(benchmark::State &state, const MODULE_TYPE *type) {
         kmr::plugin::Count(*type, m, sample);
         sample = sample == 0x7FFFFFFF ? 0 : sample + 1;
     }
-    benchmark::DoNotOptimize(val[kOutputNet]);
+    benchmark::DoNotOptimize(host->Val[kOutputNet]);
     kmr::plugin::Stop(*type, m);
     state.SetItemsProcessed(state.iterations());
 }
@@ -93,29 +87,20 @@ int main(int argc, char **argv) {
     }
     if (folder.empty()) folder = DefaultFolder();
 
-    params.Val = val;
-    params.Descr = descr;
-    params.Lang = 1;
-    AVMODULES library(&params);
-    library.SetFolder(folder.string());
-
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto &entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".kmd") files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
+    kmr::Host host;
+    const std::vector<kmr::PluginLoad> loads = host.LoadPlugins(folder.string());
+    if (loads.empty()) {
         std::fprintf(stderr, "kmr-bench-count: no plug-ins in %s\n", folder.c_str());
         return 1;
     }
-    for (const std::string &file : files) {
-        if (!library.LoadType(file)) {
-            std::fprintf(stderr, "kmr-bench-count: %s is not a module type, skipped\n", file.c_str());
+    for (const kmr::PluginLoad &load : loads) {
+        if (load.type < 0) {
+            std::fprintf(stderr, "kmr-bench-count: %s is not a module type (%s), skipped\n", load.file.c_str(),
+                         load.reason.c_str());
             continue;
         }
-        const MODULE_TYPE *type = &library.GetType(library.CountTypes() - 1);
-        std::string name = "Count/" + fs::path(file).stem().string();
-        benchmark::RegisterBenchmark(name.c_str(), CountSamples, type);
+        std::string name = "Count/" + fs::path(load.file).stem().string();
+        benchmark::RegisterBenchmark(name.c_str(), CountSamples, &host, load.type);
     }
 
     int n = (int)args.size();

@@ -10,75 +10,42 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Label.h"
-#include "Project.h"
-#include "Run.h"
+#include "Host.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-double val[kNetCount];
-DESCRIPTOR descr[kDescriptorCount];
-PARAMS params;
-
-struct Session {
-    AVMODULES types{&params};
-    MODULES scheme{types};
-    WIRES wires;
-    kmr::LabelHost host;
-    kmr::LABCLASS labels;
-    bool readOnly = false;
-};
-
-void RenderProject(benchmark::State &state, Session *session, std::string project) {
-    int maxX, maxY;
-    kmr::Project p{session->scheme, session->wires, session->labels, params, session->readOnly};
-    if (!kmr::LoadProject(p, project, maxX, maxY)) {
+void RenderProject(benchmark::State &state, kmr::Host *host, std::string project) {
+    if (!host->LoadProject(project)) {
         state.SkipWithError("the project does not load");
         return;
     }
-    params.Freq = 44100;
-    params.FullTime = 60.0;
-    kmr::ThreadGo run(session->scheme, session->wires, params);
+    host->Params.Freq = 44100;
+    host->Params.FullTime = 60.0;
     int64_t moduleSamples = 0;
     for (auto _ : state) {
-        std::mutex mutex;
-        std::condition_variable cv;
-        bool ended = false;
         kmr::RunEnd end = kmr::RunEnd::Finished;
-        kmr::RunCheck check = run.Go([&](kmr::RunEnd e) {
-            std::lock_guard<std::mutex> lock(mutex);
-            end = e;
-            ended = true;
-            cv.notify_one();
-        });
-        if (!check.ok) {
+        if (!host->Calculate(end).ok) {
             state.SkipWithError("the run check refused the project");
             return;
         }
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            cv.wait(lock, [&] { return ended; });
-        }
-        run.Wait();
         if (end != kmr::RunEnd::Finished) {
             state.SkipWithError("the run did not finish");
             return;
         }
-        moduleSamples += (int64_t)run.SamplesDone() * run.Instances();
+        moduleSamples += (int64_t)host->Go.SamplesDone() * host->Go.Instances();
     }
     state.counters["module_samples_per_s"] = benchmark::Counter((double)moduleSamples, benchmark::Counter::kIsRate);
-    state.counters["instances"] = run.Instances();
+    state.counters["instances"] = host->Go.Instances();
 }
 
 std::string option(int &argc, char **argv, const char *name, std::string fallback) {
@@ -98,9 +65,6 @@ std::string option(int &argc, char **argv, const char *name, std::string fallbac
 int main(int argc, char **argv) {
     const fs::path kmd = fs::absolute(option(argc, argv, "kmd", KMR_PLUGIN_DIR));
     const fs::path examples = fs::absolute(option(argc, argv, "examples", KMR_EXAMPLES_DIR));
-    params.Val = val;
-    params.Descr = descr;
-    params.Lang = 1;
 
     std::vector<fs::path> projects;
     std::error_code ec;
@@ -112,21 +76,15 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // Every project gets its own session, all with the same plug-ins.
-    std::vector<std::unique_ptr<Session>> sessions;
-    std::vector<std::string> files;
-    for (const auto &e : fs::directory_iterator(kmd, ec))
-        if (e.path().extension() == ".kmd") files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
+    // Every project gets its own host, all with the same plug-ins.
+    std::vector<std::unique_ptr<kmr::Host>> hosts;
     for (const fs::path &p : projects) {
-        auto s = std::make_unique<Session>();
-        s->types.SetFolder(kmd.string());
-        for (const std::string &f : files) s->types.LoadType(f);
-        s->labels.SetOwner(&s->host);
-        benchmark::RegisterBenchmark(("Render/" + p.stem().string()).c_str(), RenderProject, s.get(), p.string())
+        auto host = std::make_unique<kmr::Host>();
+        host->LoadPlugins(kmd.string());
+        benchmark::RegisterBenchmark(("Render/" + p.stem().string()).c_str(), RenderProject, host.get(), p.string())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        sessions.push_back(std::move(s));
+        hosts.push_back(std::move(host));
     }
 
     // The recorders write into the current folder.
