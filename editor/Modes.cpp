@@ -302,7 +302,11 @@ void EditModes::EndMove(QPoint p, bool cancelled) {
     e.Scheme.DrawOne(slot);
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
-    if (!cancelled) ConnectPins(slot);
+    if (cancelled) return;
+    // Pins that sat on the middle of a wire have left it; pins that now lie
+    // on one join its net.
+    DropUnreachedPinNets(e.Wires, e.Scheme);
+    ConnectPins(slot);
 }
 
 void EditModes::AskModeClick(QPoint p) {

@@ -190,6 +190,8 @@ void WireEditing::WiresChanged() {
     // Every change of the segment table is part of the project, so it must
     // not be lost without a question when the window closes.
     w_.Modified = true;
+    // A split or turn may bend a wire away from a pin it passed through.
+    DropUnreachedPinNets(e.Wires, e.Scheme);
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
     w_.Canvas->update();

@@ -62,6 +62,21 @@ void turnCorners(const SEGMENT &s, CPOINT &c1, CPOINT &c2) {
 
 } // namespace
 
+int DropUnreachedPinNets(const WIRES &wires, MODULES &modules) {
+    int dropped = 0;
+    for (int inst = 1; inst < MODULES::kSlotCount; ++inst) {
+        MODULE *m = modules.Get(inst);
+        if (!m) continue;
+        for (int pin = 1; pin <= 5; ++pin) {
+            const int net = PinNet(m, pin);
+            if (net == 0 || netReaches(wires, net, PinPosition(m, pin))) continue;
+            *pinNetField(m, pin) = 0;
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
 bool ResolveWireEnd(const MODULES &modules, CPOINT r, CPOINT &q) {
     CPOINT snapped = Snap8(r);
     const MODULE *m = modules.Get(modules.FindAt(r));
@@ -207,6 +222,8 @@ bool MoveInstance(WIRES &wires, MODULES &modules, int slot, CPOINT loc) {
     const int count = CollectPinEnds(wires, modules, slot, ends, kMaxMovedEnds);
     m->loc = loc;
     FollowPins(wires, modules, slot, ends, count);
+    // A pin that sat on the middle of a wire has left it.
+    DropUnreachedPinNets(wires, modules);
     return true;
 }
 
@@ -247,6 +264,8 @@ EndMoveResult MoveEnds(WIRES &wires, MODULES &modules, const MOVEDEND *ends, int
             if (!res.pinOwner) res.pinOwner = inst;
         }
     }
+    // Ends dragged away from a pin leave it.
+    DropUnreachedPinNets(wires, modules);
     return res;
 }
 

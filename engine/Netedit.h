@@ -16,6 +16,13 @@
 
 namespace kmr {
 
+// Gives net 0 to every pin whose net no segment of that net reaches (ends at
+// or passes through the pin), so the calculation never uses a connection the
+// schematic does not show. The operations below that move pins or segment
+// ends call it; after any other change of geometry the editor does. Answers
+// the number of pins that lost their net.
+int DropUnreachedPinNets(const WIRES &wires, MODULES &modules);
+
 // The point a wire end dropped at `r` goes to: r snapped to the 8-grid;
 // when an instance lies at r and none of its pins is exactly at the snapped
 // point, the position of its pin nearest to r instead. False when such an

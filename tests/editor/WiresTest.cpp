@@ -257,6 +257,52 @@ TEST_F(WiresTest, DraggingAWireEndOntoAPinOfAnotherNetJoinsIt) {
     EXPECT_EQ(PinNetOf(filter, 2), 1);
 }
 
+// A pin is on a net exactly when a segment of that net reaches it: the
+// calculation never uses a connection the schematic does not show.
+TEST_F(WiresTest, APinLeavingItsWireLeavesItsNet) {
+    kmr::TFMain &w = Start({"Tonegen.kmd", "Taperec.kmd"});
+    struct Case {
+        const char *what;
+        bool moveModule; // move the generator away; otherwise drag the wire end off its pin
+    };
+    const Case cases[] = {
+        {"a generator placed on the middle of a wire, then moved away", true},
+        {"a wire end dragged off a pin from just outside the picture", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scheme().ClearAll();
+        Wires().ClearAll();
+        // The recorder's input at (256, 112); a wire from (32, 112) to it.
+        const int rec = Put("Taperec.kmd", 256, 96);
+        ASSERT_TRUE(kmr::LayWire(Wires(), Scheme(), CPOINT{32, 112}, Pin(rec, 2)).Laid());
+        int gen = 0;
+        if (c.moveModule) {
+            // Placed at (64, 96), the generator's output (96, 112) lies on the wire.
+            gen = PlaceWithMouse("Tonegen.kmd", 66, 98);
+        } else {
+            gen = Put("Tonegen.kmd", 0, 96);
+            ASSERT_EQ(Pin(gen, 1), (CPOINT{32, 112}));
+            Scheme().SetPinNet(gen, Pin(gen, 1), PinNetOf(rec, 2));
+        }
+        ASSERT_GT(gen, 0);
+        const int net = PinNetOf(rec, 2);
+        ASSERT_NE(net, 0);
+        ASSERT_EQ(PinNetOf(gen, 1), net) << "the output is on the wire";
+        w.Canvas->Redraw();
+        w.SetMode(kmr::mdMove, true);
+
+        if (c.moveModule)
+            Drag({70, 106}, {70, 186});
+        else
+            Drag({33, 112}, {32, 176}); // 2 pixels right of the picture, on the pin
+        EXPECT_EQ(PinNetOf(gen, 1), 0) << "no segment reaches the output any more";
+        EXPECT_EQ(PinNetOf(rec, 2), net) << "the wire still reaches the recorder";
+        EXPECT_FALSE(kmr::CheckRun(Scheme(), Wires(), engine->Params).ok)
+            << "the recorder's net is driven by nothing the schematic shows";
+    }
+}
+
 // The whole way with the mouse alone: three modules from the toolbar, two
 // wires in the Solder mode, the Go button, and the wave file.
 TEST_F(WiresTest, MouseOnlyGeneratorFilterRecorderToTheWaveFile) {
