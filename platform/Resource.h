@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../sdk/Kmd.h"
 #include "Picture.h"
 
 namespace kmr {
@@ -27,7 +28,7 @@ constexpr uint16_t kResRcData = 10; // raw bytes
 
 // The exported data symbol under which a library carries its image: a 4-byte
 // little-endian length L, then L bytes of .res image.
-constexpr const char *kResourceSymbol = "KmrResources";
+constexpr const char *kResourceSymbol = KMD_RESOURCES_NAME;
 
 // A type or name of an entry: a number, or a text (UTF-16 as stored).
 struct ResourceId {

@@ -37,7 +37,8 @@ enum : int32_t {
 };
 
 // The start of every instance block. A plug-in's module class derives from
-// it and keeps its own fields behind it.
+// it and keeps its own fields behind it. The block belongs to the host, which
+// allocates it zero-filled and frees it.
 struct MODULE {
     int32_t Index;      // type number in the module library; set by the host
     char UserName[32];  // user's text, Windows-1251, NUL-terminated
@@ -50,27 +51,30 @@ struct MODULE {
     int32_t level;      // order of calculation, 0 while not ordered
     int32_t attr;       // matBACK, matNEEDHANDLE
     double amp;         // gain in percent
-    void *Bitmap;       // the type's picture, owned by the module library
+    void *Bitmap;       // the type's picture, owned by the host's module library; not for plug-ins
 };
 
-// Host function that shows a PCM wave file (viewer or spectrum).
+// Host function that shows a PCM wave file (viewer or spectrum); called on
+// the user-interface thread.
 extern "C" {
 typedef void (*SHOWFUNCTION)(char *filename);
 }
 
-// Calculation parameters shared by the host and every plug-in.
+// Calculation parameters shared by the host and every plug-in. The record,
+// and everything its pointers reach, belongs to the host and lives as long as
+// the library is loaded.
 struct PARAMS {
     int32_t Freq;          // sample rate in Hz
     double FullTime;       // duration in seconds
     bool Limitation;       // clip outputs to the 16-bit range
     bool Fast;             // reserved: kept false and carried through files
-    double *Val;           // the 1024 net values
+    double *Val;           // the 1024 net values; read and written by Count on the calculation thread
     char Lang;             // interface language, 0 Russian, other English for plug-ins
-    void *MainForm;        // owner of plug-in dialogs
-    int32_t FileIndex;     // counter for unique numbers, cleared at each run start
-    SHOWFUNCTION WaveShow; // show a wave file in the viewer
-    SHOWFUNCTION SpectrumShow; // show a wave file's spectrum
-    DESCRIPTOR *Descr;     // the host's 16 inspector rows
+    void *MainForm;        // owner of plug-in dialogs: the host's main window as QWidget *, null without windows
+    int32_t FileIndex;     // counter for unique numbers, cleared at each run start; recorders draw from it in fnSTOP
+    SHOWFUNCTION WaveShow; // show a wave file in the viewer; user-interface thread
+    SHOWFUNCTION SpectrumShow; // show a wave file's spectrum; user-interface thread
+    DESCRIPTOR *Descr;     // the host's 16 inspector rows; fnDESCR fills rows 2 on
 };
 
 #pragma pack(pop)
@@ -112,25 +116,40 @@ static_assert(offsetof(PARAMS, SpectrumShow) == 48);
 static_assert(offsetof(PARAMS, Descr) == 56);
 static_assert(sizeof(PARAMS) == 64);
 
-// Function numbers of the entry point.
+// Function numbers of the entry point, each tagged with the thread it comes
+// on, when it comes and who owns what crosses.
+//
+// [calculation thread]: fnSTART, fnCOUNT and fnSTOP only, one thread for all
+// instances of a run. [UI thread]: every other number, on the host's main
+// (user-interface) thread. [GUI]: only fnSETUP, fnHELP and fnMOUSEDOWN may
+// need a GUI application; every other call, and loading the library, works
+// in a process without one.
+//
+// Ownership: the host owns every instance block (allocated zero-filled with
+// the fnSIZE bytes, freed by the host), the net values, the descriptor rows
+// and PARAMS. The plug-in owns only what an instance allocates in fnSTART
+// (freed in fnSTOP) and its library-wide state: the PARAMS pointer it was
+// given and the one-slot copy buffer. `data` is the instance block unless
+// said otherwise; a call for a null instance answers 0.
 enum : int {
-    fnCREATE = 0,
-    fnDESTROY = 1,
-    fnSETUP = 2,
-    fnDESCR = 3,
-    fnCOUNT = 4,
-    fnPARAMS = 5,
-    fnHELP = 6,
-    fnSIZE = 7,
-    fnSTART = 8,
-    fnSTOP = 9,
-    fnSAVE = 10,
-    fnLOAD = 11,
-    fnCOPY = 12,
-    fnPASTE = 13,
-    fnAbout = 14,
-    fnTOOLTIP = 15,
-    fnMOUSEDOWN = 16,
+    fnCREATE = 0,     // [UI thread] a new block, after the host's defaults (no pins, gain 100): set pins and own fields
+    fnDESTROY = 1,    // [UI thread] the user deletes this one instance; clearing the whole scheme does not call it
+    fnSETUP = 2,      // [UI thread, GUI] the setup dialog; made only when a QApplication exists, else nothing
+    fnDESCR = 3,      // [UI thread] fill PARAMS::Descr from row 2 on, pointing into the host's block
+    fnCOUNT = 4,      // [calculation thread] once per instance and sample, par the sample; no allocation, locks, files
+    fnPARAMS = 5,     // [UI thread] data: the host's PARAMS, alive as long as the library is loaded
+    fnHELP = 6,       // [UI thread, GUI] show the type's help topic; data unused
+    fnSIZE = 7,       // [UI thread] answers the bytes of an instance block; data unused
+    fnSTART = 8,      // [calculation thread] at the start of a run; 1 runs, 0 refuses; may allocate for the run
+    fnSTOP = 9,       // [calculation thread] at the end of every run, also a refused or cancelled one; frees Start's
+    fnSAVE = 10,      // [UI thread] par: the host's KMDSTREAM *, or with matNEEDHANDLE a file descriptor not to close
+    fnLOAD = 11,      // [UI thread] par as for fnSAVE; reads exactly the bytes fnSAVE wrote
+    fnCOPY = 12,      // [UI thread] the module menu's copy into the plug-in's one-slot buffer
+    fnPASTE = 13,     // [UI thread] the copy buffer onto a freshly created instance; 0 when nothing was copied
+    fnAbout = 14,     // [UI thread] answers static text owned by the plug-in; comes before fnPARAMS: no Params
+    fnTOOLTIP = 15,   // [UI thread] answers static text owned by the plug-in, in the language of PARAMS::Lang
+    fnMOUSEDOWN = 16, // [UI thread, GUI] every non-right press on the instance, before the editor's own handling;
+                      // par: KmdPackPoint; 1 when handled
 };
 constexpr int kFunctionCount = 17;
 
@@ -146,13 +165,21 @@ typedef intptr_t (*KMDFUNCTION)(int funcnum, void *data, intptr_t par);
 constexpr size_t kAboutPrefixLength = 23;
 static_assert(sizeof(KMD_ABOUT_PREFIX) - 1 == kAboutPrefixLength);
 
-// Name of the exported data symbol holding a library's resource image:
-// a 4-byte little-endian length followed by a resource file image.
-#define KMD_RESOURCES_NAME "KmrResources"
+// A macro argument as a string literal, after its own expansion.
+#define KMD_STRING_OF(x) KMD_STRING_OF_TEXT(x)
+#define KMD_STRING_OF_TEXT(x) #x
+
+// The exported data symbol holding a library's resource image: a 4-byte
+// little-endian length followed by a resource file image. KMD_RESOURCES is
+// the identifier for a declaration, KMD_RESOURCES_NAME the name a host looks
+// it up by.
+#define KMD_RESOURCES KmrResources
+#define KMD_RESOURCES_NAME KMD_STRING_OF(KMD_RESOURCES)
 
 // A byte stream handed to fnSAVE and fnLOAD (when the instance does not ask
 // for a file descriptor). It behaves like a C++ binary stream: a short write
-// or read sets `failed`, which stays set.
+// or read sets `failed`, which stays set. The stream and its context belong
+// to the host and live for the one call.
 extern "C" {
 struct KMDSTREAM {
     void *context;

@@ -89,7 +89,7 @@ TEST(ResTool, PacksAndEmbeds) {
     const std::string src = kmrtest::ReadText(dir.File("out.c"));
     EXPECT_NE(src.find("visibility(\"default\")"), std::string::npos);
     EXPECT_NE(src.find("aligned(4)"), std::string::npos);
-    EXPECT_NE(src.find("const unsigned char KmrResources[]"), std::string::npos);
+    EXPECT_NE(src.find("const unsigned char " KMD_RESOURCES_NAME "[]"), std::string::npos);
     Bytes embedded;
     ASSERT_TRUE(BytesOfSource(src, embedded));
     ASSERT_EQ(embedded.size(), res.size() + 4);
