@@ -6,6 +6,9 @@
 // UserName to amp, and the first 14 bytes of PARAMS, go into project files.
 // Everything is packed to 4 bytes; pointer fields are 8 bytes wide here, so
 // only the fields behind the first pointer of each record move.
+//
+// The services a plug-in may ask of its host (sound, help, written files)
+// are declared in KmdHost.h.
 #pragma once
 
 #include <cstddef>

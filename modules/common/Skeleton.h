@@ -1,16 +1,14 @@
 // What the module types share beyond the entry protocol: the about text,
-// tool tips by language, the limitation rule, writing the output, a safe
-// conversion to integers and the help lookup.
+// tool tips by language, the limitation rule, reading inputs and writing the
+// output, and a safe conversion to integers. The host's services (help,
+// sound, written files) come with KmdHost.h.
 #pragma once
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <string>
 
+#include "KmdHost.h"
 #include "Plugin.h"
 
 // The about text of the system's plug-ins: the version line, then the
@@ -53,19 +51,6 @@ inline int32_t ToInt(double v) {
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return (int32_t)v;
-}
-
-// Shows topic `context` of the help, an HTML tree in Help/ below the current
-// folder (Help/index.html, one page per topic). The host shows it through its
-// exported KmrShowHelp(index, topic); without the help tree, or in a host
-// without a help window (the renderer), nothing happens.
-inline void Help(int context) {
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) return;
-    std::string index = std::string(cwd) + "/Help/index.html";
-    if (access(index.c_str(), F_OK) != 0) return;
-    using ShowHelp = void (*)(const char *index, int topic);
-    if (auto show = reinterpret_cast<ShowHelp>(dlsym(RTLD_DEFAULT, "KmrShowHelp"))) show(index.c_str(), context);
 }
 
 } // namespace kmd

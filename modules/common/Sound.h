@@ -1,33 +1,14 @@
-// Playing a wave file from a plug-in.
-//
-// Sound output belongs to the host program: a host with a sound player
-// exports KmrPlaySound(path) and KmrStopSound(). A plug-in finds them at call
-// time, so it links nothing for sound and loads and runs in a host without
-// them (the renderer, tests), where playing does nothing.
+// The play button of a module's picture: a press on it plays the wave file
+// the instance names, through the host's sound service (KmdHost.h).
 #pragma once
-
-#include <dlfcn.h>
 
 #include <cstddef>
 #include <cstring>
 
 #include "Kmd.h"
+#include "KmdHost.h"
 
 namespace kmd {
-
-// Starts playing the wave file `path` and returns at once; a new call
-// replaces the sound that is playing. An empty name plays nothing.
-inline void PlaySound(const char *path) {
-    if (!path || !*path) return;
-    using Play = void (*)(const char *);
-    if (auto play = reinterpret_cast<Play>(dlsym(RTLD_DEFAULT, "KmrPlaySound"))) play(path);
-}
-
-// Stops what is playing.
-inline void StopSound() {
-    using Stop = void (*)();
-    if (auto stop = reinterpret_cast<Stop>(dlsym(RTLD_DEFAULT, "KmrStopSound"))) stop();
-}
 
 // A press on the play button of a module's picture, the rectangle (x0, y0) ..
 // (x1, y1) of offsets from `loc`, ends included: plays the file named in the

@@ -78,9 +78,10 @@ protected:
     void EndFrame() { Recorded = (int32_t)((uint32_t)Recorded + 1); }
 
     // Ends the run: names the wave file from `waveFormat` and FileIndex and
-    // makes the temporary file that wave file (replacing an older one). An
-    // instance that did not start in this run does nothing. False when the
-    // recording could not be written whole; neither file is left then.
+    // makes the temporary file that wave file (replacing an older one), then
+    // tells the host the file was written. An instance that did not start in
+    // this run does nothing. False when the recording could not be written
+    // whole; neither file is left then, and the host hears of none.
     bool StopRecording(const char *waveFormat, bool stereo) {
         std::unique_ptr<SampleWriter> w = RecorderWriters.Take(this);
         if (!w) return true;
@@ -91,10 +92,14 @@ protected:
         std::snprintf(FileName, sizeof FileName, waveFormat, index);
         const int32_t rate = Params ? Params->Freq : 0;
         const int64_t values = (int64_t)(uint32_t)Recorded * (stereo ? 2 : 1);
-        if (ok && rate > 0) return FinishWaveFile(TmpName, FileName, stereo, (uint32_t)rate, values);
-        std::remove(FileName);
-        std::remove(TmpName);
-        return false;
+        if (!ok || rate <= 0) {
+            std::remove(FileName);
+            std::remove(TmpName);
+            return false;
+        }
+        if (!FinishWaveFile(TmpName, FileName, stereo, (uint32_t)rate, values)) return false;
+        WaveWritten(FileName);
+        return true;
     }
 
 private:

@@ -1,11 +1,12 @@
-// The sound entry points a host program exports to its plug-ins, which find
-// them by name at call time. Called on the user-interface thread only. The
-// player is made at the first call and made again whenever the application
-// object has changed since (none then, one now, or a new one), so a player
-// never outlives the object it was made for.
+// The sound services a host program exports to its plug-ins (declared in
+// KmdHost.h), which find them by name at call time. Called on the
+// user-interface thread only. The player is made at the first call and made
+// again whenever the application object has changed since (none then, one
+// now, or a new one), so a player never outlives the object it was made for.
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "../../sdk/KmdHost.h"
 #include "SoundPlayer.h"
 
 namespace {

@@ -23,7 +23,10 @@ class StereorecTest : public kmrtest::ModuleHost {
 protected:
     TempFolder folder;
 
-    void SetUp() override { Load("Stereorec.kmd"); }
+    void SetUp() override {
+        written.clear();
+        Load("Stereorec.kmd");
+    }
 
     // A placed recorder listening to nets 1 (left) and 2 (right).
     RecorderView *Recorder() {
@@ -62,6 +65,7 @@ TEST_F(StereorecTest, OneSecondAt44100) {
     EXPECT_TRUE(r.stopped[0]);
     EXPECT_EQ(m->Recorded, 44100) << "frames, not values";
     EXPECT_STREQ(m->FileName, "Cd00.wav");
+    EXPECT_EQ(written, std::vector<std::string>{"Cd00.wav"});
 
     ByteList w = ReadFile("Cd00.wav");
     ASSERT_EQ(w.size(), 44u + 176400);

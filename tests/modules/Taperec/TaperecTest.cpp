@@ -28,6 +28,7 @@ protected:
     TempFolder folder;
 
     void SetUp() override {
+        written.clear();
         Load("Taperec.kmd");
         params.Freq = 22050;
         params.Limitation = false;
@@ -178,6 +179,18 @@ TEST_F(TaperecTest, NumbersFilesWithinARunAndRestartsEachRun) {
     EXPECT_STREQ(a->FileName, "Taperec00.wav");
 }
 
+// The host hears of each wave file as its recorder completes it, under the
+// name the recorder gave it; a stop after the run tells nothing more.
+TEST_F(TaperecTest, TellsTheHostOfEachCompletedWaveFile) {
+    auto *a = Recorder();
+    auto *b = Recorder();
+    RunResult r = Record({a, b}, 10);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(written, (std::vector<std::string>{"Taperec00.wav", "Taperec01.wav"}));
+    EXPECT_TRUE(kmr::plugin::Stop(type, a));
+    EXPECT_EQ(written.size(), 2u);
+}
+
 // The host stops every instance, also those it never started because the
 // run was refused before them: such an instance touches nothing.
 TEST_F(TaperecTest, StopWithoutStartDoesNothing) {
@@ -192,6 +205,7 @@ TEST_F(TaperecTest, StopWithoutStartDoesNothing) {
     EXPECT_EQ(ReadFile("Taperec00.wav"), (ByteList{1, 2, 3}));
     EXPECT_TRUE(Exists("MTMP9999.dat"));
     EXPECT_EQ(Bytes(m), before);
+    EXPECT_TRUE(written.empty());
 
     // A second Stop after a run is the same.
     Record({m}, 5);
@@ -214,6 +228,7 @@ TEST_F(TaperecTest, RefusesTheRunWithoutATemporaryFile) {
     EXPECT_TRUE(r.stopped[0]);
     EXPECT_FALSE(Exists("Taperec00.wav"));
     EXPECT_EQ(params.FileIndex, 0);
+    EXPECT_EQ(written, std::vector<std::string>{"Taperec00.wav"}) << "only the first run wrote a file";
 }
 
 // A recording that cannot be written whole makes Stop answer false and leaves
@@ -252,6 +267,7 @@ TEST_F(TaperecTest, FailedWritesAreReported) {
         EXPECT_FALSE(Exists("Taperec00.wav"));
         EXPECT_FALSE(Exists(m->TmpName));
         EXPECT_EQ(FilesHere(), std::set<std::string>{});
+        EXPECT_TRUE(written.empty()) << "the host hears of no file";
     }
 }
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "KmdHost.h"
+
 extern char **environ;
 
 namespace wavetest {
@@ -17,6 +19,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> played;
 int stops = 0;
+std::vector<std::string> written;
 
 TempFolder::TempFolder() : old_(fs::current_path()) {
     std::string pattern = (fs::temp_directory_path() / "kmr-wave-XXXXXX").string();
@@ -181,9 +184,12 @@ std::vector<int16_t> SoxValues(const std::string &path) {
 
 } // namespace wavetest
 
-// The host's sound entry points, as a program with a sound player exports
-// them: here they only note what reached them.
+// The host's services as a program exports them: here they only note what
+// reached them.
 extern "C" __attribute__((visibility("default"))) void KmrPlaySound(const char *path) {
     wavetest::played.push_back(path ? path : "");
 }
 extern "C" __attribute__((visibility("default"))) void KmrStopSound() { ++wavetest::stops; }
+extern "C" __attribute__((visibility("default"))) void KmrWaveWritten(const char *path) {
+    wavetest::written.push_back(path ? path : "");
+}

@@ -72,9 +72,10 @@ bool SoxWave(const std::string &path, int bits, int channels, int rate, const st
 // The samples of a wave file as sox decodes them, interleaved 16-bit values.
 std::vector<int16_t> SoxValues(const std::string &path);
 
-// The sound calls that reached the test program's exported KmrPlaySound and
-// KmrStopSound (defined in WaveKit.cpp).
+// The service calls that reached the test program's exported KmrPlaySound,
+// KmrStopSound and KmrWaveWritten (defined in WaveKit.cpp).
 extern std::vector<std::string> played;
 extern int stops;
+extern std::vector<std::string> written;
 
 } // namespace wavetest

@@ -3,16 +3,12 @@
 // a build machine), sound is silent and every call is harmless.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QMediaDevices>
 
+#include "KmdHost.h"
 #include "SoundPlayer.h"
-
-extern "C" void KmrPlaySound(const char *path);
-extern "C" void KmrStopSound();
 
 namespace {
 
@@ -42,8 +38,8 @@ TEST(SoundPlayer, SoundsOnlyWhereThereIsADevice) {
 
 // Plug-ins find the entry points by name among the program's symbols.
 TEST(SoundHost, ProgramExportsTheEntryPoints) {
-    EXPECT_EQ(dlsym(RTLD_DEFAULT, "KmrPlaySound"), reinterpret_cast<void *>(&KmrPlaySound));
-    EXPECT_EQ(dlsym(RTLD_DEFAULT, "KmrStopSound"), reinterpret_cast<void *>(&KmrStopSound));
+    EXPECT_EQ(kmd::HostService<KMRPLAYSOUND>(KMR_PLAYSOUND_NAME), &KmrPlaySound);
+    EXPECT_EQ(kmd::HostService<KMRSTOPSOUND>(KMR_STOPSOUND_NAME), &KmrStopSound);
 
     // Harmless before, with and after an application object.
     KmrPlaySound(KMR_TEST_WAVE);

@@ -1,0 +1,90 @@
+// The services a plug-in may ask of its host program besides PARAMS.
+//
+// A host offers a service by defining and exporting the function declared
+// here (a program exports it with ENABLE_EXPORTS or --export-dynamic, and
+// includes this header so that a definition of another signature does not
+// compile). A plug-in never links against them: it finds each by name at call
+// time, among the symbols of the program and the libraries loaded with it,
+// so it loads and runs in any host. Where a host does not offer a service
+// (the renderer has no sound or help window, tests offer what they check)
+// the plug-in-side call does nothing.
+//
+// Each service has its thread in brackets; strings are the caller's and are
+// only read during the call.
+#pragma once
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Kmd.h"
+
+extern "C" {
+
+// [UI thread] Starts playing the wave file `path` and returns at once; a new
+// call replaces the sound that is playing.
+void KmrPlaySound(const char *path);
+
+// [UI thread] Stops what is playing.
+void KmrStopSound(void);
+
+// [UI thread] Shows topic `topic` of the HTML help tree whose index file is
+// `index`.
+void KmrShowHelp(const char *index, int topic);
+
+// [calculation thread, during fnSTOP] A recorder tells its host the wave file
+// it has just completed: `path` as the plug-in names it, relative to the
+// current folder or absolute. The host copies the name before returning.
+void KmrWaveWritten(const char *path);
+
+} // extern "C"
+
+// The pointer type of each service and the name it is found by.
+typedef decltype(&KmrPlaySound) KMRPLAYSOUND;
+typedef decltype(&KmrStopSound) KMRSTOPSOUND;
+typedef decltype(&KmrShowHelp) KMRSHOWHELP;
+typedef decltype(&KmrWaveWritten) KMRWAVEWRITTEN;
+#define KMR_PLAYSOUND_NAME KMD_STRING_OF(KmrPlaySound)
+#define KMR_STOPSOUND_NAME KMD_STRING_OF(KmrStopSound)
+#define KMR_SHOWHELP_NAME KMD_STRING_OF(KmrShowHelp)
+#define KMR_WAVEWRITTEN_NAME KMD_STRING_OF(KmrWaveWritten)
+
+// The plug-in side: one call per service, each doing nothing in a host
+// without it.
+namespace kmd {
+
+// The host's service `name` as a `Service` pointer; null when the host does
+// not offer it.
+template <class Service>
+Service HostService(const char *name) {
+    return reinterpret_cast<Service>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Plays the wave file `path`; an empty name plays nothing.
+inline void PlaySound(const char *path) {
+    if (!path || !*path) return;
+    if (auto play = HostService<KMRPLAYSOUND>(KMR_PLAYSOUND_NAME)) play(path);
+}
+
+inline void StopSound() {
+    if (auto stop = HostService<KMRSTOPSOUND>(KMR_STOPSOUND_NAME)) stop();
+}
+
+// Shows topic `topic` of the help, an HTML tree in Help/ below the current
+// folder (Help/index.html, one page per topic). Without the help tree nothing
+// happens.
+inline void Help(int topic) {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return;
+    std::string index = std::string(cwd) + "/Help/index.html";
+    if (access(index.c_str(), F_OK) != 0) return;
+    if (auto show = HostService<KMRSHOWHELP>(KMR_SHOWHELP_NAME)) show(index.c_str(), topic);
+}
+
+// Tells the host the wave file `path` was just completed. Only from Stop.
+inline void WaveWritten(const char *path) {
+    if (auto written = HostService<KMRWAVEWRITTEN>(KMR_WAVEWRITTEN_NAME)) written(path);
+}
+
+} // namespace kmd
