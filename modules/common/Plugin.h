@@ -1,21 +1,69 @@
-// The frame every plug-in is built on. A plug-in writes its module class,
-// derived from MODULE, and ends its source with KMD_PLUGIN(Class); this file
+// The frame every plug-in is built on, and the contract a plug-in author
+// follows. The function numbers, on which thread each comes and who owns
+// what crosses are in Kmd.h; the services a plug-in may ask of its host
+// (sound, help, the wave files it wrote) in KmdHost.h.
+//
+// A module type is one class derived from MODULE, packed to 4 bytes and
+// trivially copyable (instances are copied as bytes), declared with its
+// calculation in the header <Type>.h; <Type>.cpp holds KMD_PLUGIN(<Type>)
+// and whatever is defined out of line. Own fields whose place is fixed (they
+// go into project files) are checked with KMD_FIELD_AT of Layout.h. This file
 // supplies the library-wide state, the dispatcher behind the exported entry
-// point, the default methods and the load/unload routine.
+// point, the default methods and the load/unload routine. Every method the
+// frame calls is public; one it cannot reach counts as absent.
 //
 // The class must provide:
-//   void Create();  void Count(int cnt);
-//   static const char *About();  static const char *ToolTip();
+//   void Create()                   pins, picture size and own defaults
+//   void Count(int cnt)             one sample: read the inputs, write the
+//                                   output; no allocation, locks or files
+//   static const char *About()      static text; comes before fnPARAMS, so it
+//                                   must not use Params
+//   static const char *ToolTip()    static text in the language of Params->Lang
 // and may provide (defaults in brackets):
-//   void Destroy() [nothing]  void Setup() [nothing]  void Description() [no rows]
-//   bool Start() [true]  bool Stop() [true]
-//   bool Save(KMDSTREAM *) / bool Load(KMDSTREAM *) [no own data],
-//     or Save(int fd) / Load(int fd) for types with matNEEDHANDLE
-//   bool Copy() / bool Paste() [whole-instance copy through _Copy]
+//   void Destroy() [nothing]   void Setup() [nothing]   void Description() [no rows]
+//   bool Start() [true]   bool Stop() [true]: what a run needs (buffers, files)
+//     is made in Start and freed in Stop; Stop comes after every run, also
+//     one whose Start was refused or never reached this instance
+//   void ForgetRun() [nothing]: clears the fields that refer to the run's
+//     resources, without freeing them. The default Copy calls it on the copy
+//     buffer and the default Paste on the pasted instance, so no two
+//     instances ever share a run's buffer or file
+//   bool Save(KMDSTREAM *) / bool Load(KMDSTREAM *) [no own data], or
+//     Save(int fd) / Load(int fd) for types with matNEEDHANDLE
+//   bool Copy() / bool Paste() [the whole instance through _Copy, then ForgetRun]
 //   bool MouseDown(int locxy) [not handled: the entry answers 0]
-//   static int Size() [sizeof the class]  static void Help() [nothing]
+//   static int Size() [sizeof the class]
+//   static void Help() [nothing]: kmd::Help(topic) of KmdHost.h shows a topic
 //   static void Attach() / static void Detach() [library-wide resources;
 //     Detach must tolerate a second run]
+//
+// Save and Load follow one pattern in every type. Save writes each saved
+// field in file order and asks the stream once at the end; Load reads the
+// same fields in the same order into locals and stores them only when all
+// arrived, so a short file leaves the instance as it was. A write or read
+// that falls short marks the stream, and every later one then does nothing.
+//
+//   bool Save(KMDSTREAM *s) {
+//       KmdWrite(s, &Fmin, sizeof Fmin);
+//       KmdWrite(s, &Fmax, sizeof Fmax);
+//       return KmdGood(s);
+//   }
+//   bool Load(KMDSTREAM *s) {
+//       double fmin, fmax;
+//       KmdRead(s, &fmin, sizeof fmin);
+//       KmdRead(s, &fmax, sizeof fmax);
+//       if (!KmdGood(s)) return false;
+//       Fmin = fmin;
+//       Fmax = fmax;
+//       return true;
+//   }
+//
+// Load is also where a field that must hold a valid value is made valid (a
+// bool from any byte, a name cut to its buffer) and where run fields are
+// forgotten.
+//
+// No exception crosses the entry point: a method that throws makes the call
+// answer 0, the neutral answer of every function number.
 #pragma once
 
 #include <cstring>
@@ -34,19 +82,29 @@ inline T _Copy{};
 
 namespace kmd {
 
-// Default copy: the whole instance, MODULE part included.
+// Clears the run fields of an instance of a type that has them.
+template <class T>
+void ForgetRunOf(T &instance) {
+    if constexpr (requires(T t) { t.ForgetRun(); }) instance.ForgetRun();
+}
+
+// Default copy: the whole instance, MODULE part included; the buffer keeps
+// nothing of a run.
 template <class T>
 bool DefaultCopy(T *self) {
     std::memcpy(static_cast<void *>(&_Copy<T>), static_cast<const void *>(self), sizeof(T));
+    ForgetRunOf(_Copy<T>);
     CopyIsAvailable = true;
     return true;
 }
 
-// Default paste: the copy buffer over the whole instance.
+// Default paste: the copy buffer over the whole instance, which takes over
+// no run.
 template <class T>
 bool DefaultPaste(T *self) {
     if (!CopyIsAvailable) return false;
     std::memcpy(static_cast<void *>(self), static_cast<const void *>(&_Copy<T>), sizeof(T));
+    ForgetRunOf(*self);
     return true;
 }
 
@@ -157,25 +215,42 @@ struct Dispatch {
 
     // fnCOUNT comes once per instance and sample, every other number a few
     // times per run: it is tested first and calls Count in place, without
-    // the jump through the table.
+    // the jump through the table. An exception of any method ends here and
+    // the call answers 0; with table-based unwinding the try block costs
+    // nothing while nothing is thrown.
     static intptr_t Call(int funcnum, void *data, intptr_t par) {
-        if (funcnum == fnCOUNT) [[likely]]
-            return count(data, par);
-        if ((unsigned)funcnum >= (unsigned)kFunctionCount) return 0;
-        return table[funcnum](data, par);
+        try {
+            if (funcnum == fnCOUNT) [[likely]]
+                return count(data, par);
+            if ((unsigned)funcnum >= (unsigned)kFunctionCount) return 0;
+            return table[funcnum](data, par);
+        } catch (...) {
+            return 0;
+        }
     }
 };
 
 // Runs at library load and unload: the copy buffer starts empty, and a type
-// may make and release library-wide resources.
+// may make and release library-wide resources. An exception of Attach or
+// Detach ends here too: the library loads without what Attach failed to make.
 template <class T>
 struct LibraryLife {
     LibraryLife() {
         CopyIsAvailable = false;
-        if constexpr (requires { T::Attach(); }) T::Attach();
+        if constexpr (requires { T::Attach(); }) {
+            try {
+                T::Attach();
+            } catch (...) {
+            }
+        }
     }
     ~LibraryLife() {
-        if constexpr (requires { T::Detach(); }) T::Detach();
+        if constexpr (requires { T::Detach(); }) {
+            try {
+                T::Detach();
+            } catch (...) {
+            }
+        }
     }
 };
 

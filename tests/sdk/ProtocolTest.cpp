@@ -13,20 +13,9 @@
 #include "MemoryStream.h"
 #include "ModuleType.h"
 #include "Resource.h"
+#include "Testmod.h"
 
 namespace {
-
-// Own fields of the test plug-in, as it lays them out behind MODULE.
-#pragma pack(push, 4)
-struct TestmodView : MODULE {
-    int32_t Mode;
-    double Factor;
-    char Note[20];
-    int32_t PressX, PressY;
-    int32_t Started;
-    int32_t SetupCalls;
-};
-#pragma pack(pop)
 
 class Protocol : public ::testing::Test {
 protected:
@@ -73,9 +62,9 @@ protected:
 };
 
 TEST_F(Protocol, CreateSetsPinsAndOwnDefaults) {
-    EXPECT_EQ(kmr::plugin::Size(type), (int)sizeof(TestmodView));
+    EXPECT_EQ(kmr::plugin::Size(type), (int)sizeof(Testmod));
     auto block = newBlock(type);
-    auto *m = reinterpret_cast<TestmodView *>(block.data());
+    auto *m = reinterpret_cast<Testmod *>(block.data());
     EXPECT_EQ(m->end.x, 31);
     EXPECT_EQ(m->in[0].y, 16);
     EXPECT_FALSE(m->in[1].Valid());
@@ -115,7 +104,7 @@ TEST_F(Protocol, CountReadsInputsAndWritesOutput) {
     EXPECT_EQ(val[0], 0.0);
 
     // A refused start answers false.
-    reinterpret_cast<TestmodView *>(m)->Mode = -1;
+    reinterpret_cast<Testmod *>(m)->Mode = -1;
     EXPECT_FALSE(kmr::plugin::Start(type, m));
 }
 
@@ -129,6 +118,39 @@ TEST_F(Protocol, OutOfRangeNumbersAndNullInstancesAnswerZero) {
     for (int fn : {fnCREATE, fnDESTROY, fnSETUP, fnDESCR, fnCOUNT, fnSTART, fnSTOP, fnSAVE, fnLOAD, fnCOPY,
                    fnPASTE, fnMOUSEDOWN})
         EXPECT_EQ(type.Entry(fn, nullptr, 0), 0) << fn;
+}
+
+// No exception leaves the entry point: a method that throws makes the call
+// answer 0, and the library goes on answering as before.
+TEST_F(Protocol, ThrowingMethodsAnswerZero) {
+    auto block = newBlock(type);
+    auto *m = reinterpret_cast<Testmod *>(block.data());
+    MemoryStream saved;
+    ASSERT_TRUE(kmr::plugin::Save(type, m, &saved.s));
+    struct Case {
+        int funcnum;
+        bool stream;      // par is a stream holding a saved instance
+        intptr_t par;
+        intptr_t answer;  // what the call answers when nothing throws
+    } cases[] = {
+        {fnCOUNT, false, 0, 0},      {fnSTART, false, 0, 1},  {fnSTOP, false, 0, 1},
+        {fnSAVE, true, 0, 1},        {fnLOAD, true, 0, 1},    {fnMOUSEDOWN, false, KmdPackPoint(5, 20), 1},
+        {fnSETUP, false, 0, 0},      {fnDESCR, false, 0, 0},  {fnDESTROY, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.funcnum);
+        MemoryStream in(saved.bytes);
+        MemoryStream again(saved.bytes);
+        m->ThrowIn = -1;
+        EXPECT_EQ(type.Entry(c.funcnum, m, c.stream ? reinterpret_cast<intptr_t>(&in.s) : c.par), c.answer);
+        m->ThrowIn = c.funcnum;
+        m->Thrown = 0;
+        EXPECT_EQ(type.Entry(c.funcnum, m, c.stream ? reinterpret_cast<intptr_t>(&again.s) : c.par), 0);
+        EXPECT_EQ(m->Thrown, 1) << "the method was reached and threw";
+    }
+    m->ThrowIn = -1;
+    EXPECT_TRUE(kmr::plugin::Start(type, m));
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
 }
 
 TEST_F(Protocol, EmptyEntryCallsNothing) {
@@ -150,7 +172,7 @@ TEST_F(Protocol, CopyAndPaste) {
     // Nothing copied since the library was loaded.
     EXPECT_FALSE(kmr::plugin::Paste(type, reinterpret_cast<MODULE *>(b.data())));
 
-    auto *ma = reinterpret_cast<TestmodView *>(a.data());
+    auto *ma = reinterpret_cast<Testmod *>(a.data());
     ma->loc.Set(48, 64);
     ma->wirein[0] = 9;
     ma->Mode = 11;
@@ -170,7 +192,7 @@ TEST_F(Protocol, CopyAndPaste) {
 
 TEST_F(Protocol, MouseDownPointComesApart) {
     auto block = newBlock(type);
-    auto *m = reinterpret_cast<TestmodView *>(block.data());
+    auto *m = reinterpret_cast<Testmod *>(block.data());
     int32_t locxy = KmdPackPoint(5, 20);
     EXPECT_EQ(locxy, 327700);
     EXPECT_TRUE(kmr::plugin::MouseDown(type, m, locxy));
@@ -189,7 +211,7 @@ TEST_F(Protocol, MouseDownPointComesApart) {
 
 TEST_F(Protocol, SaveAndLoadOwnBytes) {
     auto a = newBlock(type);
-    auto *ma = reinterpret_cast<TestmodView *>(a.data());
+    auto *ma = reinterpret_cast<Testmod *>(a.data());
     ma->Mode = 77;
     ma->Factor = -2.25;
     std::strcpy(ma->Note, "saved");
@@ -198,7 +220,7 @@ TEST_F(Protocol, SaveAndLoadOwnBytes) {
     EXPECT_EQ(out.bytes.size(), 4u + 8u + 20u);
 
     auto b = newBlock(type);
-    auto *mb = reinterpret_cast<TestmodView *>(b.data());
+    auto *mb = reinterpret_cast<Testmod *>(b.data());
     MemoryStream in;
     in.bytes = out.bytes;
     in.bytes.push_back(0xEE); // the next record's first byte stays unread
@@ -243,7 +265,7 @@ TEST_F(Protocol, DefaultsOfTheMinimalPlugin) {
 
 TEST_F(Protocol, DescriptionFillsRowsFromTwoOn) {
     auto block = newBlock(type);
-    auto *m = reinterpret_cast<TestmodView *>(block.data());
+    auto *m = reinterpret_cast<Testmod *>(block.data());
     params.Lang = 1;
     kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[0].Type, _NONE) << "rows 0 and 1 are the host's";

@@ -1,6 +1,10 @@
 // A plug-in used by the tests of the entry protocol: it exercises every
-// function number and records what reached it.
+// function number and records what reached it. On request one of its
+// methods throws instead of answering.
+#pragma once
+
 #include <cstdio>
+#include <stdexcept>
 
 #include "Plugin.h"
 
@@ -13,6 +17,8 @@ public:
     int32_t PressX, PressY; // last press decoded by MouseDown
     int32_t Started;    // Start/Stop balance
     int32_t SetupCalls;
+    int32_t ThrowIn;    // the function number whose method throws; -1 none
+    int32_t Thrown;     // how many methods threw
 
     void Create() {
         end.Set(31, 31);
@@ -22,48 +28,72 @@ public:
         Factor = 1.5;
         std::snprintf(Note, sizeof Note, "note");
         PressX = PressY = -1;
+        ThrowIn = -1;
     }
-    void Setup() { ++SetupCalls; }
+    void Destroy() { ThrowIfAsked(fnDESTROY); }
+    void Setup() {
+        ThrowIfAsked(fnSETUP);
+        ++SetupCalls;
+    }
     void Description() {
+        ThrowIfAsked(fnDESCR);
         Params->Descr[2].SetInt(Params->Lang ? "Mode" : KMD_1251("Режим"), Mode);
         Params->Descr[3].SetDouble(Params->Lang ? "Factor" : KMD_1251("Множитель"), Factor);
         Params->Descr[4].SetCharPtr(Params->Lang ? "Note" : KMD_1251("Заметка"), Note, sizeof Note);
     }
     // Output = input x Factor x gain, plus the sample number.
     void Count(int cnt) {
+        ThrowIfAsked(fnCOUNT);
         double s = Params->Val[wirein[0]] * Factor * amp * 0.01 + cnt;
         if (wireout) Params->Val[wireout] = s;
     }
     bool Start() {
+        ThrowIfAsked(fnSTART);
         ++Started;
         return Mode >= 0; // a negative mode refuses the run
     }
     bool Stop() {
+        ThrowIfAsked(fnSTOP);
         --Started;
         return true;
     }
-    bool Save(KMDSTREAM *out) {
-        KmdWrite(out, &Mode, sizeof Mode);
-        KmdWrite(out, &Factor, sizeof Factor);
-        KmdWrite(out, Note, sizeof Note);
-        return KmdGood(out);
+    bool Save(KMDSTREAM *s) {
+        ThrowIfAsked(fnSAVE);
+        KmdWrite(s, &Mode, sizeof Mode);
+        KmdWrite(s, &Factor, sizeof Factor);
+        KmdWrite(s, Note, sizeof Note);
+        return KmdGood(s);
     }
-    bool Load(KMDSTREAM *in) {
-        KmdRead(in, &Mode, sizeof Mode);
-        KmdRead(in, &Factor, sizeof Factor);
-        KmdRead(in, Note, sizeof Note);
+    bool Load(KMDSTREAM *s) {
+        ThrowIfAsked(fnLOAD);
+        int32_t mode;
+        double factor;
+        char note[sizeof Note];
+        KmdRead(s, &mode, sizeof mode);
+        KmdRead(s, &factor, sizeof factor);
+        KmdRead(s, note, sizeof note);
+        if (!KmdGood(s)) return false;
+        Mode = mode;
+        Factor = factor;
+        std::memcpy(Note, note, sizeof Note);
         Note[sizeof Note - 1] = 0;
-        return KmdGood(in);
+        return true;
     }
     // Presses in the left half of the picture are handled here.
     bool MouseDown(int locxy) {
+        ThrowIfAsked(fnMOUSEDOWN);
         PressX = KmdPointX(locxy);
         PressY = KmdPointY(locxy);
         return PressX < 16;
     }
     static const char *About() { return "KELMORAQUANTIBEX MODULE 4.0\nProtocol test module"; }
     static const char *ToolTip() { return Params && Params->Lang ? "Test module" : KMD_1251("Тестовый модуль"); }
+
+private:
+    void ThrowIfAsked(int funcnum) {
+        if (ThrowIn != funcnum) return;
+        ++Thrown;
+        throw std::runtime_error("asked to throw");
+    }
 };
 #pragma pack(pop)
-
-KMD_PLUGIN(Testmod)
