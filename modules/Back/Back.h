@@ -2,8 +2,9 @@
 // It marks itself matBACK, so its output counts as known at the start of each
 // sample and a loop through it can be ordered; its picture runs backwards,
 // input on the right edge and output on the left.
-#include <cstddef>
+#pragma once
 
+#include "Layout.h"
 #include "Skeleton.h"
 
 #pragma pack(push, 4)
@@ -32,15 +33,16 @@ public:
 
     // One byte: 1 or 0.
     bool Save(KMDSTREAM *s) {
-        unsigned char b = Invert ? 1 : 0;
-        KmdWrite(s, &b, 1);
+        unsigned char invert = Invert ? 1 : 0;
+        KmdWrite(s, &invert, sizeof invert);
         return KmdGood(s);
     }
     // Any non-zero byte reads as true, so the field always holds a valid bool.
     bool Load(KMDSTREAM *s) {
-        unsigned char b = 0;
-        if (!KmdRead(s, &b, 1)) return false;
-        Invert = b != 0;
+        unsigned char invert;
+        KmdRead(s, &invert, sizeof invert);
+        if (!KmdGood(s)) return false;
+        Invert = invert != 0;
         return true;
     }
 
@@ -50,13 +52,5 @@ public:
 };
 #pragma pack(pop)
 
-// Own fields sit at fixed offsets behind MODULE. offsetof on a class derived
-// from MODULE is conditionally supported; g++ supports it for this plain
-// single inheritance.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Back, Invert) == sizeof(MODULE));
-#pragma GCC diagnostic pop
+KMD_FIELD_AT(Back, Invert, sizeof(MODULE))
 static_assert(sizeof(Back) == 140);
-
-KMD_PLUGIN(Back)

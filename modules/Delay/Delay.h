@@ -1,9 +1,11 @@
 // Delay: a delay line. Outputs its input as it was DelayTime seconds earlier,
 // scaled by the gain. The samples in flight live in a ring buffer that exists
 // only from Start to Stop.
-#include <cstddef>
+#pragma once
+
 #include <new>
 
+#include "Layout.h"
 #include "Skeleton.h"
 
 #pragma pack(push, 4)
@@ -64,21 +66,19 @@ public:
         return KmdGood(s);
     }
     bool Load(KMDSTREAM *s) {
-        KmdRead(s, &DelayTime, sizeof DelayTime);
-        return KmdGood(s);
+        double delayTime;
+        KmdRead(s, &delayTime, sizeof delayTime);
+        if (!KmdGood(s)) return false;
+        DelayTime = delayTime;
+        return true;
     }
 
     // The ring belongs to the running instance alone: neither the copy buffer
     // nor a pasted instance ever holds its pointer.
-    bool Copy() {
-        kmd::DefaultCopy(this);
-        _Copy<Delay>.ClearRun();
-        return true;
-    }
-    bool Paste() {
-        if (!kmd::DefaultPaste(this)) return false;
-        ClearRun();
-        return true;
+    void ForgetRun() {
+        Buffer = nullptr;
+        N = 0;
+        Pos = 0;
     }
 
     static const char *About() { return KMD_ABOUT("Delay line"); }
@@ -86,30 +86,17 @@ public:
     static void Help() { kmd::Help(736); }
 
 private:
-    void ClearRun() {
-        Buffer = nullptr;
-        N = 0;
-        Pos = 0;
-    }
     void Release() {
         delete[] Buffer;
-        ClearRun();
+        ForgetRun();
     }
 };
 #pragma pack(pop)
 
-// Own fields sit at fixed offsets behind MODULE. offsetof on a class derived
-// from MODULE is conditionally supported; g++ supports it for this plain
-// single inheritance.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Delay, DelayTime) == sizeof(MODULE));
-static_assert(offsetof(Delay, N) == sizeof(MODULE) + 8);
-static_assert(offsetof(Delay, Pos) == sizeof(MODULE) + 12);
-static_assert(offsetof(Delay, Buffer) == sizeof(MODULE) + 16);
-#pragma GCC diagnostic pop
+KMD_FIELD_AT(Delay, DelayTime, sizeof(MODULE))
+KMD_FIELD_AT(Delay, N, sizeof(MODULE) + 8)
+KMD_FIELD_AT(Delay, Pos, sizeof(MODULE) + 12)
+KMD_FIELD_AT(Delay, Buffer, sizeof(MODULE) + 16)
 // 8 bytes more than the 32-bit layout: MODULE's picture pointer and the
 // ring pointer are both 8 bytes wide.
 static_assert(sizeof(Delay) == 160);
-
-KMD_PLUGIN(Delay)

@@ -3,6 +3,8 @@
 // out while low frequencies pass. The window holds the inputs truncated to
 // integers and a running sum, so each sample costs the same work. The window
 // buffer lives only from Start to Stop.
+#pragma once
+
 #include <cstdlib>
 
 #include "Layout.h"
@@ -32,7 +34,7 @@ public:
     // Refuses the run when the window would hold no sample (Fs above the
     // sample rate, Fs 0 or negative, NaN) or more than an int32 can count.
     bool Start() {
-        release(); // a run that was never stopped must not leak its window
+        Release(); // a run that was never stopped must not leak its window
         double n = (double)Params->Freq / Fs;
         if (!(n >= 1.0 && n < 2147483648.0)) return false;
         int32_t length = kmd::ToInt(n);
@@ -57,47 +59,39 @@ public:
     }
 
     bool Stop() {
-        release();
+        Release();
         return true;
     }
 
-    bool Save(KMDSTREAM *s) { return KmdWrite(s, &Fs, sizeof Fs); }
-
+    // Eight bytes: Fs.
+    bool Save(KMDSTREAM *s) {
+        KmdWrite(s, &Fs, sizeof Fs);
+        return KmdGood(s);
+    }
     bool Load(KMDSTREAM *s) {
         double fs;
-        if (!KmdRead(s, &fs, sizeof fs)) return false;
+        KmdRead(s, &fs, sizeof fs);
+        if (!KmdGood(s)) return false;
         Fs = fs;
         return true;
     }
 
     // The window belongs to the instance that started the run: neither the
     // copy buffer nor a pasted instance ever holds it.
-    bool Copy() {
-        kmd::DefaultCopy(this);
-        _Copy<Filter>.forgetRun();
-        return true;
+    void ForgetRun() {
+        Buffer = nullptr;
+        N = Pos = 0;
+        Sum = 0.0;
     }
-    bool Paste() {
-        if (!kmd::DefaultPaste(this)) return false;
-        forgetRun();
-        return true;
-    }
-
-    bool MouseDown(int) { return false; }
 
     static const char *About() { return KMD_ABOUT("Low-pass filter, moving average"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Фильтр НЧ"), "Low-pass filter"); }
     static void Help() { kmd::Help(739); }
 
 private:
-    void forgetRun() {
-        Buffer = nullptr;
-        N = Pos = 0;
-        Sum = 0.0;
-    }
-    void release() {
+    void Release() {
         std::free(Buffer);
-        forgetRun();
+        ForgetRun();
     }
 };
 #pragma pack(pop)
@@ -111,5 +105,3 @@ KMD_FIELD_AT(Filter, Sum, sizeof(MODULE) + 24)
 // The window pointer is 8 bytes wide, so the block is 8 bytes longer than
 // with 4-byte pointers.
 static_assert(sizeof(Filter) == 168);
-
-KMD_PLUGIN(Filter)

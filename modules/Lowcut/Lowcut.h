@@ -1,6 +1,8 @@
 // High-pass filter: adds a weighted first difference of the input to the
 // input itself, y = x + Kd (x - previous x). The weight follows from the cut
 // frequency Fl and the sample rate when a run starts.
+#pragma once
+
 #include "Layout.h"
 #include "Skeleton.h"
 
@@ -39,16 +41,18 @@ public:
         kmd::Output(this, kmd::Limit(y));
     }
 
-    bool Save(KMDSTREAM *s) { return KmdWrite(s, &Fl, sizeof Fl); }
-
+    // Eight bytes: Fl.
+    bool Save(KMDSTREAM *s) {
+        KmdWrite(s, &Fl, sizeof Fl);
+        return KmdGood(s);
+    }
     bool Load(KMDSTREAM *s) {
         double fl;
-        if (!KmdRead(s, &fl, sizeof fl)) return false;
+        KmdRead(s, &fl, sizeof fl);
+        if (!KmdGood(s)) return false;
         Fl = fl;
         return true;
     }
-
-    bool MouseDown(int) { return false; }
 
     static const char *About() { return KMD_ABOUT("High-pass filter, first difference"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Фильтр ВЧ"), "High-pass filter"); }
@@ -60,5 +64,3 @@ KMD_FIELD_AT(Lowcut, Fl, sizeof(MODULE))
 KMD_FIELD_AT(Lowcut, Kd, sizeof(MODULE) + 8)
 KMD_FIELD_AT(Lowcut, Prev, sizeof(MODULE) + 16)
 static_assert(sizeof(Lowcut) == 160);
-
-KMD_PLUGIN(Lowcut)

@@ -1,5 +1,7 @@
 // Plusbox: the adder. Sums its two inputs, scales the sum by the gain and
 // always clips it to the 16-bit range, whatever the limitation switch says.
+#pragma once
+
 #include "Skeleton.h"
 
 #pragma pack(push, 4)
@@ -26,5 +28,3 @@ public:
 // No own fields: an instance is the bare MODULE record.
 static_assert(sizeof(Plusbox) == sizeof(MODULE));
 static_assert(sizeof(Plusbox) == 136);
-
-KMD_PLUGIN(Plusbox)

@@ -2,9 +2,11 @@
 // follows a drawn curve of 40 points spread evenly over the whole run. The
 // gain is kept (the dialog edits it) but not applied: a level v always gives
 // v x 163.83.
-#include <cstddef>
+#pragma once
+
 #include <cstring>
 
+#include "Layout.h"
 #include "RamperCurve.h"
 #include "Skeleton.h"
 
@@ -32,10 +34,10 @@ public:
         KmdWrite(s, Env, sizeof Env);
         return KmdGood(s);
     }
-    // A short read leaves the curve as it was.
     bool Load(KMDSTREAM *s) {
         unsigned char env[sizeof Env];
-        if (!KmdRead(s, env, sizeof env)) return false;
+        KmdRead(s, env, sizeof env);
+        if (!KmdGood(s)) return false;
         std::memcpy(Env, env, sizeof Env);
         return true;
     }
@@ -46,12 +48,7 @@ public:
 };
 #pragma pack(pop)
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Ramper, Env) == sizeof(MODULE));
-static_assert(offsetof(Ramper, T) == sizeof(MODULE) + 40);
-#pragma GCC diagnostic pop
+KMD_FIELD_AT(Ramper, Env, sizeof(MODULE))
+KMD_FIELD_AT(Ramper, T, sizeof(MODULE) + 40)
 // 4 bytes more than the 32-bit layout: MODULE's picture pointer is 8 bytes wide.
 static_assert(sizeof(Ramper) == 180 + 4);
-
-KMD_PLUGIN(Ramper)

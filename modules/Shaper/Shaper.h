@@ -1,15 +1,13 @@
 // Shaper: the nonlinearity. Passes its input through a drawn transfer curve
 // of 200 points over the input range, joined by straight lines, and scales
 // the result by the gain.
-#include <cstddef>
+#pragma once
+
 #include <cstring>
 
+#include "Layout.h"
 #include "ShaperCurve.h"
 #include "Skeleton.h"
-
-// The library's own resource image (4-byte little-endian length, then the
-// image), which carries the animation frames.
-extern "C" const unsigned char KmrResources[];
 
 #pragma pack(push, 4)
 class Shaper : public MODULE {
@@ -34,10 +32,10 @@ public:
         KmdWrite(s, Curve, sizeof Curve);
         return KmdGood(s);
     }
-    // A short read leaves the curve as it was.
     bool Load(KMDSTREAM *s) {
         signed char curve[sizeof Curve];
-        if (!KmdRead(s, curve, sizeof curve)) return false;
+        KmdRead(s, curve, sizeof curve);
+        if (!KmdGood(s)) return false;
         std::memcpy(Curve, curve, sizeof Curve);
         return true;
     }
@@ -46,25 +44,12 @@ public:
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Нелинейность"), "Unlinearity"); }
     static void Help() { kmd::Help(730); }
 
-    // The animation frames live as long as the library.
-    static void Attach() {
-        const unsigned char *p = KmrResources;
-        const size_t length = p[0] | (size_t)p[1] << 8 | (size_t)p[2] << 16 | (size_t)p[3] << 24;
-        try {
-            shaper::LoadFrames(p + 4, length);
-        } catch (...) {
-            shaper::ReleaseFrames(); // no memory for them: the animation shows nothing
-        }
-    }
+    // The animation frames live as long as the library (Shaper.cpp).
+    static void Attach();
     static void Detach() { shaper::ReleaseFrames(); }
 };
 #pragma pack(pop)
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Shaper, Curve) == sizeof(MODULE));
-#pragma GCC diagnostic pop
+KMD_FIELD_AT(Shaper, Curve, sizeof(MODULE))
 // 4 bytes more than the 32-bit layout: MODULE's picture pointer is 8 bytes wide.
 static_assert(sizeof(Shaper) == 332 + 4);
-
-KMD_PLUGIN(Shaper)

@@ -1,6 +1,8 @@
 // The stereo disc recorder: records its left and right inputs during a run
 // into a 16-bit stereo wave file "Cd00.wav", "Cd01.wav", ... and plays it back
 // when its play button is pressed.
+#pragma once
+
 #include "WaveRecorder.h"
 
 #pragma pack(push, 4)
@@ -34,5 +36,3 @@ public:
 #pragma pack(pop)
 
 static_assert(sizeof(Stereorec) == 1168);
-
-KMD_PLUGIN(Stereorec)

@@ -1,6 +1,8 @@
 // Controlled generator: a sine whose frequency follows the input sample by
 // sample, x (Fmax - Fmin) / 32768 Hz for a control value x. A slow ramp on
 // the input sweeps it, an audio signal modulates its frequency.
+#pragma once
+
 #include "Layout.h"
 #include "Skeleton.h"
 
@@ -51,10 +53,12 @@ public:
     }
 
     bool Load(KMDSTREAM *s) {
-        double f[2];
-        if (!KmdRead(s, f, sizeof f)) return false;
-        Fmin = f[0];
-        Fmax = f[1];
+        double fmin, fmax;
+        KmdRead(s, &fmin, sizeof fmin);
+        KmdRead(s, &fmax, sizeof fmax);
+        if (!KmdGood(s)) return false;
+        Fmin = fmin;
+        Fmax = fmax;
         return true;
     }
 
@@ -72,5 +76,3 @@ KMD_FIELD_AT(Sweeper, Phase, sizeof(MODULE) + 16)
 KMD_FIELD_AT(Sweeper, K, sizeof(MODULE) + 24)
 KMD_FIELD_AT(Sweeper, S, sizeof(MODULE) + 32)
 static_assert(sizeof(Sweeper) == 176);
-
-KMD_PLUGIN(Sweeper)

@@ -1,6 +1,8 @@
 // The mono tape recorder: records its input during a run into a 16-bit mono
 // wave file "Taperec00.wav", "Taperec01.wav", ... and plays it back when its
 // play button is pressed.
+#pragma once
+
 #include "WaveRecorder.h"
 
 #pragma pack(push, 4)
@@ -30,5 +32,3 @@ public:
 #pragma pack(pop)
 
 static_assert(sizeof(Taperec) == 1168);
-
-KMD_PLUGIN(Taperec)

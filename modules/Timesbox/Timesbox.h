@@ -1,6 +1,8 @@
 // Timesbox: the multiplier. Multiplies its two inputs on the 16-bit scale
 // (two full-scale inputs of 32767 give 32767 at 100 per cent) and clips only
 // while the calculation asks for limitation.
+#pragma once
+
 #include "Skeleton.h"
 
 #pragma pack(push, 4)
@@ -32,5 +34,3 @@ static_assert(Timesbox::kScale == 3.0518509475997192e-07);
 // No own fields: an instance is the bare MODULE record.
 static_assert(sizeof(Timesbox) == sizeof(MODULE));
 static_assert(sizeof(Timesbox) == 136);
-
-KMD_PLUGIN(Timesbox)

@@ -1,12 +1,12 @@
 // Signal generator: a source of sine, square, triangle and the two saw
 // waves at a frequency typed in or picked as a note (Notes.h).
-#include <cstring>
+#pragma once
 
 #include "Layout.h"
 #include "Notes.h"
 #include "Skeleton.h"
 
-namespace {
+namespace tonegen {
 
 constexpr double kPi = 3.141592653589793;
 
@@ -16,7 +16,7 @@ enum : char { Sine = 0, Square = 1, Triangle = 2, FallingSaw = 3, RisingSaw = 4 
 // One sample of the wave at `phase`. The sine follows the gain and is always
 // clipped; the square uses only the sign of the gained sine; the triangle
 // and the saws ignore the gain and are never clipped.
-double Wave(char mode, double phase, double amp) {
+inline double Wave(char mode, double phase, double amp) {
     // The sine, and every mode that names no other shape, comes first: the
     // sample loop reaches it without a jump.
     if ((unsigned char)(mode - Square) > RisingSaw - Square) [[likely]]
@@ -43,7 +43,7 @@ double Wave(char mode, double phase, double amp) {
     }
 }
 
-} // namespace
+} // namespace tonegen
 
 #pragma pack(push, 4)
 class Tonegen : public MODULE {
@@ -72,7 +72,7 @@ public:
 
     bool Start() {
         phase = 0;
-        K = 2.0 * kPi / Params->Freq;
+        K = 2.0 * tonegen::kPi / Params->Freq;
         return true;
     }
 
@@ -80,28 +80,33 @@ public:
     // a run is already one step in.
     void Count(int) {
         phase = phase + K * freq;
-        kmd::Output(this, Wave(mode, phase, amp));
+        kmd::Output(this, tonegen::Wave(mode, phase, amp));
     }
 
     // octave, note, mode, the filler byte and freq: 12 bytes.
     bool Save(KMDSTREAM *s) {
-        unsigned char b[12];
-        b[0] = (unsigned char)octave;
-        b[1] = (unsigned char)note;
-        b[2] = (unsigned char)mode;
-        b[3] = (unsigned char)filler;
-        std::memcpy(b + 4, &freq, sizeof freq);
-        return KmdWrite(s, b, sizeof b);
+        KmdWrite(s, &octave, sizeof octave);
+        KmdWrite(s, &note, sizeof note);
+        KmdWrite(s, &mode, sizeof mode);
+        KmdWrite(s, &filler, sizeof filler);
+        KmdWrite(s, &freq, sizeof freq);
+        return KmdGood(s);
     }
-
     bool Load(KMDSTREAM *s) {
-        unsigned char b[12];
-        if (!KmdRead(s, b, sizeof b)) return false;
-        octave = (char)b[0];
-        note = (signed char)b[1];
-        mode = (char)b[2];
-        filler = (char)b[3];
-        std::memcpy(&freq, b + 4, sizeof freq);
+        char octaveIn, modeIn, fillerIn;
+        signed char noteIn;
+        double freqIn;
+        KmdRead(s, &octaveIn, sizeof octaveIn);
+        KmdRead(s, &noteIn, sizeof noteIn);
+        KmdRead(s, &modeIn, sizeof modeIn);
+        KmdRead(s, &fillerIn, sizeof fillerIn);
+        KmdRead(s, &freqIn, sizeof freqIn);
+        if (!KmdGood(s)) return false;
+        octave = octaveIn;
+        note = noteIn;
+        mode = modeIn;
+        filler = fillerIn;
+        freq = freqIn;
         return true;
     }
 
@@ -119,5 +124,3 @@ KMD_FIELD_AT(Tonegen, freq, sizeof(MODULE) + 4)
 KMD_FIELD_AT(Tonegen, phase, sizeof(MODULE) + 12)
 KMD_FIELD_AT(Tonegen, K, sizeof(MODULE) + 20)
 static_assert(sizeof(Tonegen) == 164);
-
-KMD_PLUGIN(Tonegen)

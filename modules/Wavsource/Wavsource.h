@@ -5,29 +5,33 @@
 // sample rate. From the start sample on, each calculation sample takes the
 // next value of that file; before it, and after the end of the data, the
 // output is silence.
+#pragma once
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "Layout.h"
 #include "Skeleton.h"
 #include "Sound.h"
 #include "Wave.h"
 #include "WaveBuffer.h"
 
-namespace {
+namespace wavsource {
 
 // Library-wide: the counter of temporary names (never reset while the library
 // is loaded) and the read buffers of the running instances.
-int tmpCounter = 0;
-kmd::RunTable<kmd::SampleReader> readers;
+inline int TmpCounter = 0;
+inline kmd::RunTable<kmd::SampleReader> Readers;
 
-void nextTmpName(char *name, size_t size) {
-    std::snprintf(name, size, "FTMP%04d.dat", tmpCounter++);
+inline void NextTmpName(char *name, size_t size) {
+    std::snprintf(name, size, "FTMP%04d.dat", TmpCounter++);
     std::remove(name);
 }
 
-} // namespace
+} // namespace wavsource
 
 #pragma pack(push, 4)
 class Wavsource : public MODULE {
@@ -41,12 +45,6 @@ public:
     bool Convert;       // convert the file's sample rate to the run's
     char Filler2[3];
     int32_t StartSample; // StartTime in samples; the largest int32 once the data are used up
-
-    // The bytes a project file holds, FileName .. StartSample, and where each
-    // field lies among them.
-    static constexpr size_t kSavedBytes = 1048;
-    static constexpr size_t kRightAt = 1024, kFiller1At = 1025, kStartTimeAt = 1032, kConvertAt = 1040,
-                            kFiller2At = 1041, kStartSampleAt = 1044;
 
     void Create() {
         out.Set(32, 16);
@@ -67,18 +65,18 @@ public:
         Handle = -1;
         if (!Params) return false;
         FileName[sizeof FileName - 1] = 0;
-        nextTmpName(TmpName, sizeof TmpName);
+        wavsource::NextTmpName(TmpName, sizeof TmpName);
         kmd::WaveExtract x;
         if (!kmd::ExtractChannel(FileName, TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x)) return false;
         // Files at other rates than those of a calculation play unconverted.
         if (Convert && (int64_t)x.rate != Params->Freq && kmd::IsCalculationRate(x.rate)) {
             char work[sizeof TmpName];
-            nextTmpName(work, sizeof work);
+            wavsource::NextTmpName(work, sizeof work);
             if (!kmd::ConvertRate(TmpName, work, x.rate, Params->Freq, x.frames)) return Fail();
         }
         int fd = ::open(TmpName, O_RDONLY | O_CLOEXEC);
         if (fd < 0) return Fail();
-        if (!readers.Add(this, fd)) {
+        if (!wavsource::Readers.Add(this, fd)) {
             ::close(fd);
             return Fail();
         }
@@ -90,7 +88,7 @@ public:
         double y = 0.0;
         if (cnt >= StartSample) {
             int16_t v;
-            kmd::SampleReader *r = readers.Find(this);
+            kmd::SampleReader *r = wavsource::Readers.Find(this);
             if (r && r->Get(v))
                 y = kmd::Limit(v * amp * 0.01);
             else
@@ -104,27 +102,55 @@ public:
         return true;
     }
 
-    bool Save(KMDSTREAM *s) { return KmdWrite(s, FileName, kSavedBytes); }
-    // Takes the saved bytes back; the working fields are reset, since no run
-    // of this instance is going on, whatever the file holds.
+    // Every own field, FileName .. StartSample, 1048 bytes as they lie in
+    // memory: the temporary name and the handle of the last run included.
+    bool Save(KMDSTREAM *s) {
+        KmdWrite(s, FileName, sizeof FileName);
+        KmdWrite(s, TmpName, sizeof TmpName);
+        KmdWrite(s, &Right, sizeof Right);
+        KmdWrite(s, Filler1, sizeof Filler1);
+        KmdWrite(s, &Handle, sizeof Handle);
+        KmdWrite(s, &StartTime, sizeof StartTime);
+        KmdWrite(s, &Convert, sizeof Convert);
+        KmdWrite(s, Filler2, sizeof Filler2);
+        KmdWrite(s, &StartSample, sizeof StartSample);
+        return KmdGood(s);
+    }
+    // Takes the saved fields back, the name cut to its buffer and the bools
+    // made 0 or 1. The saved temporary name and handle are passed over: no
+    // run of this instance is going on, whatever the file holds.
     bool Load(KMDSTREAM *s) {
-        unsigned char b[kSavedBytes];
-        if (!KmdRead(s, b, sizeof b)) return false;
-        std::memcpy(FileName, b, sizeof FileName);
+        char fileName[sizeof FileName], tmpName[sizeof TmpName];
+        char filler1[sizeof Filler1], filler2[sizeof Filler2];
+        unsigned char right, convert;
+        int32_t handle, startSample;
+        double startTime;
+        KmdRead(s, fileName, sizeof fileName);
+        KmdRead(s, tmpName, sizeof tmpName);
+        KmdRead(s, &right, sizeof right);
+        KmdRead(s, filler1, sizeof filler1);
+        KmdRead(s, &handle, sizeof handle);
+        KmdRead(s, &startTime, sizeof startTime);
+        KmdRead(s, &convert, sizeof convert);
+        KmdRead(s, filler2, sizeof filler2);
+        KmdRead(s, &startSample, sizeof startSample);
+        if (!KmdGood(s)) return false;
+        std::memcpy(FileName, fileName, sizeof FileName);
         FileName[sizeof FileName - 1] = 0;
-        Right = b[kRightAt] != 0;
-        std::memcpy(Filler1, b + kFiller1At, sizeof Filler1);
-        std::memcpy(&StartTime, b + kStartTimeAt, sizeof StartTime);
-        Convert = b[kConvertAt] != 0;
-        std::memcpy(Filler2, b + kFiller2At, sizeof Filler2);
-        std::memcpy(&StartSample, b + kStartSampleAt, sizeof StartSample);
+        Right = right != 0;
+        std::memcpy(Filler1, filler1, sizeof Filler1);
+        StartTime = startTime;
+        Convert = convert != 0;
+        std::memcpy(Filler2, filler2, sizeof Filler2);
+        StartSample = startSample;
         ForgetRun();
         return true;
     }
-    bool Paste() {
-        if (!kmd::DefaultPaste(this)) return false;
-        ForgetRun();
-        return true;
+    // The temporary file belongs to the instance that started the run:
+    // neither the copy buffer nor a pasted instance names it.
+    void ForgetRun() {
+        Handle = -1;
+        std::memset(TmpName, 0, sizeof TmpName);
     }
     // The play button in the lower left corner of the picture.
     bool MouseDown(int32_t locxy) { return kmd::PlayOnSpot(this, locxy, 2, 21, 10, 29, FileName, sizeof FileName); }
@@ -134,13 +160,9 @@ public:
     static void Help() { kmd::Help(735); }
 
 private:
-    void ForgetRun() {
-        Handle = -1;
-        std::memset(TmpName, 0, sizeof TmpName);
-    }
     // Closes and removes the temporary file of this instance's run, if any.
     void Finish() {
-        if (!readers.Take(this)) return;
+        if (!wavsource::Readers.Take(this)) return;
         ::close(Handle);
         Handle = -1;
         std::remove(TmpName);
@@ -154,22 +176,15 @@ private:
 };
 #pragma pack(pop)
 
-// The own fields lie behind MODULE exactly as project files hold them. (g++
-// supports offsetof for this single inheritance; its warning is silenced just
-// for the checks.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Wavsource, FileName) == sizeof(MODULE));
-static_assert(offsetof(Wavsource, TmpName) == sizeof(MODULE) + 512);
-static_assert(offsetof(Wavsource, Right) == sizeof(MODULE) + Wavsource::kRightAt);
-static_assert(offsetof(Wavsource, Filler1) == sizeof(MODULE) + Wavsource::kFiller1At);
-static_assert(offsetof(Wavsource, Handle) == sizeof(MODULE) + 1028);
-static_assert(offsetof(Wavsource, StartTime) == sizeof(MODULE) + Wavsource::kStartTimeAt);
-static_assert(offsetof(Wavsource, Convert) == sizeof(MODULE) + Wavsource::kConvertAt);
-static_assert(offsetof(Wavsource, Filler2) == sizeof(MODULE) + Wavsource::kFiller2At);
-static_assert(offsetof(Wavsource, StartSample) == sizeof(MODULE) + Wavsource::kStartSampleAt);
-#pragma GCC diagnostic pop
+// The own fields lie behind MODULE exactly as project files hold them.
+KMD_FIELD_AT(Wavsource, FileName, sizeof(MODULE))
+KMD_FIELD_AT(Wavsource, TmpName, sizeof(MODULE) + 512)
+KMD_FIELD_AT(Wavsource, Right, sizeof(MODULE) + 1024)
+KMD_FIELD_AT(Wavsource, Filler1, sizeof(MODULE) + 1025)
+KMD_FIELD_AT(Wavsource, Handle, sizeof(MODULE) + 1028)
+KMD_FIELD_AT(Wavsource, StartTime, sizeof(MODULE) + 1032)
+KMD_FIELD_AT(Wavsource, Convert, sizeof(MODULE) + 1040)
+KMD_FIELD_AT(Wavsource, Filler2, sizeof(MODULE) + 1041)
+KMD_FIELD_AT(Wavsource, StartSample, sizeof(MODULE) + 1044)
 static_assert(sizeof(Wavsource) == 1180 + 4, "the designed size plus the wider MODULE");
-static_assert(sizeof(Wavsource) - sizeof(MODULE) == Wavsource::kSavedBytes);
-
-KMD_PLUGIN(Wavsource)
+static_assert(sizeof(Wavsource) - sizeof(MODULE) == 1048, "every own byte is saved");

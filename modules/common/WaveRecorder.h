@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "Layout.h"
 #include "Skeleton.h"
 #include "Sound.h"
 #include "Wave.h"
@@ -113,13 +114,10 @@ private:
 };
 #pragma pack(pop)
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(WaveRecorder, FileName) == sizeof(MODULE));
-static_assert(offsetof(WaveRecorder, TmpName) == sizeof(MODULE) + 512);
-static_assert(offsetof(WaveRecorder, Handle) == sizeof(MODULE) + 1024);
-static_assert(offsetof(WaveRecorder, Recorded) == sizeof(MODULE) + 1028);
-#pragma GCC diagnostic pop
+KMD_FIELD_AT(WaveRecorder, FileName, sizeof(MODULE))
+KMD_FIELD_AT(WaveRecorder, TmpName, sizeof(MODULE) + 512)
+KMD_FIELD_AT(WaveRecorder, Handle, sizeof(MODULE) + 1024)
+KMD_FIELD_AT(WaveRecorder, Recorded, sizeof(MODULE) + 1028)
 static_assert(sizeof(WaveRecorder) == 1164 + 4, "the designed size plus the wider MODULE");
 
 } // namespace kmd

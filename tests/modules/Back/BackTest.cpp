@@ -1,15 +1,10 @@
 // The feedback amplifier through its entry point.
+#include "Back.h"
 #include "ModuleHost.h"
 
 namespace {
 
 using kmrtest::Near;
-
-#pragma pack(push, 4)
-struct BackView : MODULE {
-    bool Invert;
-};
-#pragma pack(pop)
 
 class BackTest : public kmrtest::ModuleHost {
 protected:
@@ -19,7 +14,7 @@ protected:
 TEST_F(BackTest, DeclaresItself) {
     ExpectFacts({"Back.kmd", 140, {{32, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {0, 16}, matBACK,
                  "Усилитель обратной связи", "Feedback amplifier", 737});
-    EXPECT_FALSE(New<BackView>()->Invert);
+    EXPECT_FALSE(New<Back>()->Invert);
 }
 
 TEST_F(BackTest, AmplifiesInvertsAndLimits) {
@@ -39,7 +34,7 @@ TEST_F(BackTest, AmplifiesInvertsAndLimits) {
         {30000, false, 200, false, 60000.0},
         {-0.5, true, 1, false, 0.005},
     };
-    auto *m = New<BackView>();
+    auto *m = New<Back>();
     m->wirein[0] = 11;
     m->wireout = 12;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -89,7 +84,7 @@ TEST_F(BackTest, LoopThroughTheAmplifierIsOrderedAndComputed) {
 }
 
 TEST_F(BackTest, SavesOneByteAndReadsItBack) {
-    auto *m = New<BackView>();
+    auto *m = New<Back>();
     EXPECT_EQ(Saved(m), std::vector<unsigned char>{0x00});
     m->Invert = true;
     EXPECT_EQ(Saved(m), std::vector<unsigned char>{0x01});
@@ -97,7 +92,7 @@ TEST_F(BackTest, SavesOneByteAndReadsItBack) {
     // Any non-zero byte reads as true and is written back as 1; the byte
     // behind stays unread.
     for (unsigned char stored : {0x01, 0x07, 0xFF}) {
-        auto *n = New<BackView>();
+        auto *n = New<Back>();
         kmrtest::MemoryStream in({stored, 0xEE});
         ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
         EXPECT_EQ(in.pos, 1u);
@@ -115,7 +110,7 @@ TEST_F(BackTest, SavesOneByteAndReadsItBack) {
 }
 
 TEST_F(BackTest, DescribesInvertByLanguage) {
-    auto *m = New<BackView>();
+    auto *m = New<Back>();
     params.Lang = 1;
     kmr::plugin::Describe(type, m);
     EXPECT_STREQ(descr[2].Name, "Inverted");
@@ -131,8 +126,8 @@ TEST_F(BackTest, DescribesInvertByLanguage) {
 }
 
 TEST_F(BackTest, CopyAndPasteWholeInstance) {
-    auto *a = New<BackView>();
-    auto *b = New<BackView>();
+    auto *a = New<Back>();
+    auto *b = New<Back>();
     EXPECT_FALSE(kmr::plugin::Paste(type, b));
     a->Invert = true;
     a->amp = 75.0;

@@ -1,29 +1,21 @@
 // The delay line through its entry point.
 #include <limits>
 
+#include "Delay.h"
 #include "ModuleHost.h"
 
 namespace {
 
 using kmrtest::Near;
 
-#pragma pack(push, 4)
-struct DelayView : MODULE {
-    double DelayTime;
-    int32_t N;
-    int32_t Pos;
-    double *Buffer;
-};
-#pragma pack(pop)
-
 class DelayTest : public kmrtest::ModuleHost {
 protected:
     void SetUp() override { Load("Delay.kmd"); }
 
     // A running delay from net 1 to net 2.
-    DelayView *Running(double seconds, int freq = 44100) {
+    Delay *Running(double seconds, int freq = 44100) {
         params.Freq = freq;
-        auto *m = New<DelayView>();
+        auto *m = New<Delay>();
         m->DelayTime = seconds;
         m->wirein[0] = 1;
         m->wireout = 2;
@@ -35,7 +27,7 @@ protected:
 TEST_F(DelayTest, DeclaresItself) {
     ExpectFacts({"Delay.kmd", 160, {{0, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0,
                  "Задержка сигнала", "Delay", 736});
-    auto *m = New<DelayView>();
+    auto *m = New<Delay>();
     EXPECT_EQ(m->DelayTime, 0.2);
     EXPECT_EQ(m->N, 0);
     EXPECT_EQ(m->Buffer, nullptr);
@@ -67,7 +59,7 @@ TEST_F(DelayTest, RefusesRingsThatCannotExist) {
     const double inf = std::numeric_limits<double>::infinity();
     for (double seconds : {0.0, 0.00002, -1.0, -inf, double(NAN), inf, 1e9, 2147483648.0 / 44100}) {
         SCOPED_TRACE(seconds);
-        auto *m = New<DelayView>();
+        auto *m = New<Delay>();
         m->DelayTime = seconds;
         m->wirein[0] = 1;
         m->wireout = 2;
@@ -130,7 +122,7 @@ TEST_F(DelayTest, OutputIsFormedBeforeTheInputIsRead) {
 }
 
 TEST_F(DelayTest, SavesTheDelayTimeOnly) {
-    auto *m = New<DelayView>();
+    auto *m = New<Delay>();
     EXPECT_EQ(Saved(m), (std::vector<unsigned char>{0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xC9, 0x3F}));
 
     auto *running = Running(1.5);
@@ -138,7 +130,7 @@ TEST_F(DelayTest, SavesTheDelayTimeOnly) {
     EXPECT_EQ(bytes, (std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0xF8, 0x3F})) << "1.5, nothing of the run";
     EXPECT_TRUE(kmr::plugin::Stop(type, running));
 
-    auto *n = New<DelayView>();
+    auto *n = New<Delay>();
     bytes.push_back(0xEE);
     kmrtest::MemoryStream in(bytes);
     ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
@@ -154,7 +146,7 @@ TEST_F(DelayTest, SavesTheDelayTimeOnly) {
 }
 
 TEST_F(DelayTest, DescribesTheDelayTimeByLanguage) {
-    auto *m = New<DelayView>();
+    auto *m = New<Delay>();
     params.Lang = 2;
     kmr::plugin::Describe(type, m);
     EXPECT_STREQ(descr[2].Name, "Delay (sec)");
@@ -176,14 +168,14 @@ TEST_F(DelayTest, PasteNeverSharesTheRing) {
     ASSERT_TRUE(kmr::plugin::Copy(type, a));
     auto atCopy = Bytes(a);
 
-    auto *b = New<DelayView>();
+    auto *b = New<Delay>();
     ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(b->Buffer, nullptr);
     EXPECT_EQ(b->N, 0);
     EXPECT_EQ(b->Pos, 0);
     EXPECT_EQ(b->DelayTime, 0.5);
     auto pasted = Bytes(b);
-    const size_t runFields = sizeof(MODULE) + sizeof(double); // up to N
+    const auto runFields = reinterpret_cast<unsigned char *>(&b->N) - reinterpret_cast<unsigned char *>(b);
     EXPECT_TRUE(std::equal(pasted.begin(), pasted.begin() + runFields, atCopy.begin()))
         << "everything but the run state is the copied instance";
 
@@ -198,7 +190,7 @@ TEST_F(DelayTest, PasteNeverSharesTheRing) {
     EXPECT_EQ(a->Buffer, nullptr);
 
     // The copy buffer still pastes a stopped instance after the ring is gone.
-    auto *c = New<DelayView>();
+    auto *c = New<Delay>();
     ASSERT_TRUE(kmr::plugin::Paste(type, c));
     EXPECT_EQ(c->Buffer, nullptr);
     EXPECT_TRUE(kmr::plugin::Stop(type, c));

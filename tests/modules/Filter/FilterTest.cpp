@@ -2,6 +2,7 @@
 // refused runs, the window's ownership across copy and paste, saved bytes.
 #include <climits>
 
+#include "Filter.h"
 #include "ModuleHost.h"
 
 using kmrtest::MemoryStream;
@@ -9,24 +10,14 @@ using kmrtest::Near;
 
 namespace {
 
-#pragma pack(push, 4)
-struct FilterView : MODULE {
-    double Fs;
-    int32_t N;
-    int32_t Pos;
-    int32_t *Buffer;
-    double Sum;
-};
-#pragma pack(pop)
-
 class FilterTest : public kmrtest::ModuleHost {
 protected:
     void SetUp() override { Load("Filter.kmd"); }
 
     // A started instance reading net 1 and writing net 2.
-    FilterView *Running(double fs, int freq) {
+    Filter *Running(double fs, int freq) {
         params.Freq = freq;
-        auto *f = New<FilterView>();
+        auto *f = New<Filter>();
         f->Fs = fs;
         f->wirein[0] = 1;
         f->wireout = 2;
@@ -38,7 +29,7 @@ protected:
 TEST_F(FilterTest, DeclaresItself) {
     ExpectFacts({"Filter.kmd", 168, {{0, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0, "Фильтр НЧ",
                  "Low-pass filter", 739});
-    auto *f = New<FilterView>();
+    auto *f = New<Filter>();
     EXPECT_EQ(f->Fs, 1000.0);
     EXPECT_EQ(f->N, 0);
     EXPECT_EQ(f->Buffer, nullptr);
@@ -80,7 +71,7 @@ TEST_F(FilterTest, AveragesTheTruncatedInputOverTheWindow) {
         EXPECT_EQ(f->Buffer, nullptr);
         EXPECT_EQ(f->N, 0);
     }
-    FilterView *first = Running(1000.0, 44100);
+    Filter *first = Running(1000.0, 44100);
     val[1] = 1000.7;
     kmr::plugin::Count(type, first, 0);
     EXPECT_TRUE(Near(val[2], 22.727272727272727));
@@ -133,7 +124,7 @@ TEST_F(FilterTest, RefusesWindowsItCannotHold) {
                  {44100, INFINITY}, {44100, 1e-300}, {44100, 1e-5}, {0, 1000.0}};
     for (const auto &c : cases) {
         params.Freq = c.freq;
-        auto *f = New<FilterView>();
+        auto *f = New<Filter>();
         f->Fs = c.fs;
         EXPECT_FALSE(kmr::plugin::Start(type, f)) << c.freq << " Hz, Fs " << c.fs;
         EXPECT_EQ(f->Buffer, nullptr);
@@ -149,7 +140,7 @@ TEST_F(FilterTest, RefusesWindowsItCannotHold) {
 // The window belongs to the instance that started the run: a copy taken
 // while it runs pastes without it, and each instance frees only its own.
 TEST_F(FilterTest, CopyAndPasteNeverShareTheWindow) {
-    auto *b = New<FilterView>();
+    auto *b = New<Filter>();
     EXPECT_FALSE(kmr::plugin::Paste(type, b)) << "nothing copied yet";
 
     auto *a = Running(2000.0, 44100);
@@ -181,12 +172,12 @@ TEST_F(FilterTest, CopyAndPasteNeverShareTheWindow) {
 }
 
 TEST_F(FilterTest, SavesAndLoadsFs) {
-    auto *f = New<FilterView>();
+    auto *f = New<Filter>();
     EXPECT_EQ(Saved(f), (std::vector<unsigned char>{0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x8F, 0x40}));
 
     f->Fs = 123.5;
     auto bytes = Saved(f);
-    auto *g = New<FilterView>();
+    auto *g = New<Filter>();
     MemoryStream in(bytes);
     ASSERT_TRUE(kmr::plugin::Load(type, g, &in.s));
     EXPECT_EQ(g->Fs, 123.5);

@@ -1,5 +1,6 @@
 // The high-pass filter through its entry point: the weight of the
 // difference, the first-difference response, an infinite weight, saved bytes.
+#include "Lowcut.h"
 #include "ModuleHost.h"
 
 using kmrtest::MemoryStream;
@@ -7,21 +8,13 @@ using kmrtest::Near;
 
 namespace {
 
-#pragma pack(push, 4)
-struct LowcutView : MODULE {
-    double Fl;
-    double Kd;
-    double Prev;
-};
-#pragma pack(pop)
-
 class LowcutTest : public kmrtest::ModuleHost {
 protected:
     void SetUp() override { Load("Lowcut.kmd"); }
 
     // A started instance reading net 1 and writing net 2.
-    LowcutView *Running(double fl = 1000.0, double amp = 100.0) {
-        auto *l = New<LowcutView>();
+    Lowcut *Running(double fl = 1000.0, double amp = 100.0) {
+        auto *l = New<Lowcut>();
         l->Fl = fl;
         l->amp = amp;
         l->wirein[0] = 1;
@@ -29,7 +22,7 @@ protected:
         EXPECT_TRUE(kmr::plugin::Start(type, l));
         return l;
     }
-    double Step(LowcutView *l, double in) {
+    double Step(Lowcut *l, double in) {
         val[1] = in;
         kmr::plugin::Count(type, l, 0);
         return val[2];
@@ -39,7 +32,7 @@ protected:
 TEST_F(LowcutTest, DeclaresItself) {
     ExpectFacts({"Lowcut.kmd", 160, {{0, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0, "Фильтр ВЧ",
                  "High-pass filter", 740});
-    auto *l = New<LowcutView>();
+    auto *l = New<Lowcut>();
     EXPECT_EQ(l->Fl, 1000.0);
     EXPECT_FALSE(kmr::plugin::MouseDown(type, l, KmdPackPoint(5, 20)));
 
@@ -107,19 +100,19 @@ TEST_F(LowcutTest, ZeroCutFrequency) {
 }
 
 TEST_F(LowcutTest, SavesAndLoadsFl) {
-    auto *l = New<LowcutView>();
+    auto *l = New<Lowcut>();
     EXPECT_EQ(Saved(l), (std::vector<unsigned char>{0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x8F, 0x40}));
 
     l->Fl = 250.25;
     auto bytes = Saved(l);
-    auto *m = New<LowcutView>();
+    auto *m = New<Lowcut>();
     MemoryStream in(bytes);
     ASSERT_TRUE(kmr::plugin::Load(type, m, &in.s));
     EXPECT_EQ(m->Fl, 250.25);
     EXPECT_EQ(in.pos, 8u);
 
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 5));
-    auto *n = New<LowcutView>();
+    auto *n = New<Lowcut>();
     EXPECT_FALSE(kmr::plugin::Load(type, n, &shortIn.s));
     EXPECT_EQ(n->Fl, 1000.0);
 }

@@ -95,9 +95,6 @@ protected:
         return reinterpret_cast<View *>(m);
     }
 
-    // The instance's own bytes behind MODULE.
-    unsigned char *Own(MODULE *m) { return reinterpret_cast<unsigned char *>(m) + sizeof(MODULE); }
-
     // The bytes of an instance.
     std::vector<unsigned char> Bytes(const MODULE *m) {
         auto *p = reinterpret_cast<const unsigned char *>(m);

@@ -1,5 +1,6 @@
 // The envelope generator through its entry point.
 #include "ModuleHost.h"
+#include "Ramper.h"
 #include "RamperCurve.h"
 
 namespace {
@@ -11,13 +12,13 @@ protected:
     void SetUp() override { Load("Ramper.kmd"); }
 
     // A new instance with output net 5, its curve replaced by `env`.
-    MODULE *WithCurve(const unsigned char *env) {
-        MODULE *m = New();
-        std::memcpy(Own(m), env, ramper::kPoints);
+    Ramper *WithCurve(const unsigned char *env) {
+        Ramper *m = New<Ramper>();
+        std::memcpy(m->Env, env, sizeof m->Env);
         m->wireout = 5;
         return m;
     }
-    double At(MODULE *m, int cnt) {
+    double At(Ramper *m, int cnt) {
         val[5] = -1.0;
         kmr::plugin::Count(type, m, cnt);
         return val[5];
@@ -27,12 +28,12 @@ protected:
 TEST_F(RamperTest, DeclaresItself) {
     ExpectFacts({"Ramper.kmd", 180 + 4, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0,
                  "Генератор огибающей", "Envelope generator", 734});
-    MODULE *m = New();
-    for (int i = 0; i < ramper::kPoints; ++i) EXPECT_EQ(Own(m)[i], 4 * i) << i;
+    Ramper *m = New<Ramper>();
+    for (int i = 0; i < ramper::kPoints; ++i) EXPECT_EQ(m->Env[i], 4 * i) << i;
 }
 
 TEST_F(RamperTest, NoRowsNoDialogYetNoPress) {
-    MODULE *m = New();
+    Ramper *m = New<Ramper>();
     kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);
     const auto before = Bytes(m);
@@ -43,7 +44,7 @@ TEST_F(RamperTest, NoRowsNoDialogYetNoPress) {
 }
 
 TEST_F(RamperTest, DefaultRampOverFiveSeconds) {
-    MODULE *m = New();
+    Ramper *m = New<Ramper>();
     m->wireout = 5;
     ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_EQ(At(m, 0), 0.0);
@@ -61,7 +62,7 @@ TEST_F(RamperTest, DefaultRampOverFiveSeconds) {
 TEST_F(RamperTest, PresetFallsFromItsFirstPoint) {
     unsigned char env[ramper::kPoints];
     ASSERT_TRUE(ramper::ApplyPreset(6, env));
-    MODULE *m = WithCurve(env);
+    Ramper *m = WithCurve(env);
     ASSERT_TRUE(kmr::plugin::Start(type, m));
     EXPECT_TRUE(Near(At(m, 0), 31946.85));
     EXPECT_TRUE(Near(At(m, 110250), 15973.425));
@@ -72,7 +73,7 @@ TEST_F(RamperTest, RunLengthFollowsTheParameters) {
     // just short of point 1.
     params.Freq = 11025;
     params.FullTime = 2.0;
-    MODULE *m = New();
+    Ramper *m = New<Ramper>();
     m->wireout = 5;
     ASSERT_TRUE(kmr::plugin::Start(type, m));
     const double d = 22050.0 * (1.0 / 39.0);
@@ -83,7 +84,7 @@ TEST_F(RamperTest, RunLengthFollowsTheParameters) {
 TEST_F(RamperTest, LimitationAndEndsOfTheRun) {
     unsigned char env[ramper::kPoints];
     for (int i = 0; i < ramper::kPoints; ++i) env[i] = (unsigned char)(255 - i);
-    MODULE *m = WithCurve(env);
+    Ramper *m = WithCurve(env);
 
     // Before Start the run has no length: the first point, nothing undefined.
     EXPECT_EQ(At(m, 0), 32767.0);
@@ -108,7 +109,7 @@ TEST_F(RamperTest, LimitationAndEndsOfTheRun) {
 }
 
 TEST_F(RamperTest, SavesExactlyTheCurve) {
-    MODULE *m = New();
+    Ramper *m = New<Ramper>();
     std::vector<unsigned char> ramp(ramper::kPoints);
     for (int i = 0; i < ramper::kPoints; ++i) ramp[i] = (unsigned char)(4 * i);
     EXPECT_EQ(Saved(m), ramp);
@@ -118,10 +119,10 @@ TEST_F(RamperTest, SavesExactlyTheCurve) {
     for (int i = 0; i < ramper::kPoints; ++i) file[i] = (unsigned char)(250 - 3 * i);
     file.push_back(0xEE);
     kmrtest::MemoryStream in(file);
-    MODULE *n = New();
+    Ramper *n = New<Ramper>();
     ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
     EXPECT_EQ(in.pos, (size_t)ramper::kPoints);
-    EXPECT_EQ(std::vector<unsigned char>(Own(n), Own(n) + ramper::kPoints),
+    EXPECT_EQ(std::vector<unsigned char>(n->Env, n->Env + ramper::kPoints),
               std::vector<unsigned char>(file.begin(), file.end() - 1));
     EXPECT_EQ(Saved(n), std::vector<unsigned char>(file.begin(), file.end() - 1));
 
@@ -137,19 +138,19 @@ TEST_F(RamperTest, SavesExactlyTheCurve) {
 }
 
 TEST_F(RamperTest, CopyAndPasteTheWholeInstance) {
-    MODULE *fresh = New();
+    Ramper *fresh = New<Ramper>();
     EXPECT_FALSE(kmr::plugin::Paste(type, fresh)) << "nothing copied since the library was loaded";
 
     unsigned char env[ramper::kPoints];
     ramper::ApplyPreset(3, env);
-    MODULE *a = WithCurve(env);
+    Ramper *a = WithCurve(env);
     a->amp = 42.0;
     a->loc.Set(64, 32);
     ASSERT_TRUE(kmr::plugin::Copy(type, a));
     const auto copied = Bytes(a);
-    Own(a)[0] = 99;
+    a->Env[0] = 99;
 
-    MODULE *b = New();
+    Ramper *b = New<Ramper>();
     ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), copied);
 }

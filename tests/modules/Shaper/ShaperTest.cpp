@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ModuleHost.h"
+#include "Shaper.h"
 #include "ShaperCurve.h"
 
 namespace {
@@ -14,14 +15,14 @@ protected:
     void SetUp() override { Load("Shaper.kmd"); }
 
     // A new instance reading net 3 and writing net 5, its curve replaced by preset e.
-    MODULE *WithPreset(int e) {
-        MODULE *m = New();
-        shaper::ApplyPreset(e, reinterpret_cast<signed char *>(Own(m)));
+    Shaper *WithPreset(int e) {
+        Shaper *m = New<Shaper>();
+        shaper::ApplyPreset(e, m->Curve);
         m->wirein[0] = 3;
         m->wireout = 5;
         return m;
     }
-    double Out(MODULE *m, double x) {
+    double Out(Shaper *m, double x) {
         val[3] = x;
         val[5] = -1.0;
         kmr::plugin::Count(type, m, 0);
@@ -32,8 +33,8 @@ protected:
 TEST_F(ShaperTest, DeclaresItself) {
     ExpectFacts({"Shaper.kmd", 332 + 4, {{0, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0, "Нелинейность",
                  "Unlinearity", 730});
-    MODULE *m = New();
-    for (int i = 0; i < shaper::kPoints; ++i) EXPECT_EQ((signed char)Own(m)[i], i - 100) << i;
+    Shaper *m = New<Shaper>();
+    for (int i = 0; i < shaper::kPoints; ++i) EXPECT_EQ(m->Curve[i], i - 100) << i;
 
     // The schematic picture, the button and the four animation frames.
     kmr::ResourceImage res = Resources();
@@ -54,7 +55,7 @@ TEST_F(ShaperTest, DeclaresItself) {
     EXPECT_NE(bitmap.At(31, 16), bitmap.At(31, 0)) << "the output pin is marked at the edge";
 
     // The image the library carries is the one its frames are loaded from.
-    const auto *image = static_cast<const unsigned char *>(kmr::FindSymbol(type.Library, "KmrResources"));
+    const auto *image = static_cast<const unsigned char *>(kmr::FindSymbol(type.Library, KMD_RESOURCES_NAME));
     ASSERT_NE(image, nullptr);
     const size_t length = image[0] | image[1] << 8 | image[2] << 16 | (size_t)image[3] << 24;
     EXPECT_EQ(shaper::LoadFrames(image + 4, length), 4);
@@ -63,7 +64,7 @@ TEST_F(ShaperTest, DeclaresItself) {
 }
 
 TEST_F(ShaperTest, NoRowsNoDialogYetNoPress) {
-    MODULE *m = New();
+    Shaper *m = New<Shaper>();
     kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);
     const auto before = Bytes(m);
@@ -101,7 +102,7 @@ TEST_F(ShaperTest, IdentityPassesTheInput) {
         {40000.0, 300, true, 32767.0},   // clipped with limitation on ...
         {40000.0, 300, false, 97317.99}, // ... and passed on without it
     };
-    MODULE *m = WithPreset(0);
+    Shaper *m = WithPreset(0);
     for (const Case &c : cases) {
         m->amp = c.amp;
         params.Limitation = c.limitation;
@@ -110,7 +111,7 @@ TEST_F(ShaperTest, IdentityPassesTheInput) {
 }
 
 TEST_F(ShaperTest, HardSwitchExtrapolatesBelowZero) {
-    MODULE *m = WithPreset(5);
+    Shaper *m = WithPreset(5);
     for (double x : {-327.0, -1.0, 0.0, 1.0, 16000.0, 32767.0}) EXPECT_TRUE(Near(Out(m, x), 32439.33)) << x;
     // -400 lies on the extension of the step from -100 to 99 toward level -2.
     params.Limitation = false;
@@ -121,7 +122,7 @@ TEST_F(ShaperTest, HardSwitchExtrapolatesBelowZero) {
 
 TEST_F(ShaperTest, UnconnectedPins) {
     // An unconnected input reads 0.0, which the hard switch maps to its top.
-    MODULE *m = WithPreset(5);
+    Shaper *m = WithPreset(5);
     m->wirein[0] = 0;
     val[0] = 0.0;
     kmr::plugin::Count(type, m, 0);
@@ -133,7 +134,7 @@ TEST_F(ShaperTest, UnconnectedPins) {
 }
 
 TEST_F(ShaperTest, SavesExactlyTheCurve) {
-    MODULE *m = New();
+    Shaper *m = New<Shaper>();
     std::vector<unsigned char> identity(shaper::kPoints);
     for (int i = 0; i < shaper::kPoints; ++i) identity[i] = (unsigned char)(i - 100);
     EXPECT_EQ(Saved(m), identity);
@@ -142,7 +143,7 @@ TEST_F(ShaperTest, SavesExactlyTheCurve) {
     for (int i = 0; i < shaper::kPoints; ++i) file[i] = (unsigned char)(7 * i);
     file.push_back(0xEE);
     kmrtest::MemoryStream in(file);
-    MODULE *n = New();
+    Shaper *n = New<Shaper>();
     ASSERT_TRUE(kmr::plugin::Load(type, n, &in.s));
     EXPECT_EQ(in.pos, (size_t)shaper::kPoints) << "the next record's byte stays unread";
     file.pop_back();
@@ -158,15 +159,15 @@ TEST_F(ShaperTest, SavesExactlyTheCurve) {
 }
 
 TEST_F(ShaperTest, CopyAndPasteTheWholeInstance) {
-    MODULE *fresh = New();
+    Shaper *fresh = New<Shaper>();
     EXPECT_FALSE(kmr::plugin::Paste(type, fresh)) << "nothing copied since the library was loaded";
 
-    MODULE *a = WithPreset(22);
+    Shaper *a = WithPreset(22);
     a->amp = 42.0;
     ASSERT_TRUE(kmr::plugin::Copy(type, a));
     const auto copied = Bytes(a);
-    Own(a)[10] = 1;
-    MODULE *b = New();
+    a->Curve[10] = 1;
+    Shaper *b = New<Shaper>();
     ASSERT_TRUE(kmr::plugin::Paste(type, b));
     EXPECT_EQ(Bytes(b), copied);
 }

@@ -3,21 +3,13 @@
 // that never started, failed writes) is tested there.
 #include "HostRun.h"
 #include "ModuleHost.h"
+#include "Stereorec.h"
 #include "Wave.h"
 #include "WaveKit.h"
 
 namespace {
 
 using namespace wavetest;
-
-#pragma pack(push, 4)
-struct RecorderView : MODULE {
-    char FileName[512];
-    char TmpName[512];
-    int32_t Handle;
-    int32_t Recorded;
-};
-#pragma pack(pop)
 
 class StereorecTest : public kmrtest::ModuleHost {
 protected:
@@ -29,8 +21,8 @@ protected:
     }
 
     // A placed recorder listening to nets 1 (left) and 2 (right).
-    RecorderView *Recorder() {
-        auto *m = New<RecorderView>();
+    Stereorec *Recorder() {
+        auto *m = New<Stereorec>();
         m->loc.Set(0, 0);
         m->wirein[0] = 1;
         m->wirein[1] = 2;
@@ -41,7 +33,7 @@ protected:
 TEST_F(StereorecTest, DeclaresItself) {
     ExpectFacts({"Stereorec.kmd", 1168, {{0, 8}, {0, 24}, {-1, -1}, {-1, -1}}, {-1, -1}, 0, "Стерео компакт-диск",
                  "Stereo compact disk", 742});
-    auto *m = New<RecorderView>();
+    auto *m = New<Stereorec>();
     EXPECT_EQ(m->Handle, -1);
     for (char lang : {0, 1}) {
         params.Lang = lang;

@@ -1,21 +1,12 @@
 // The controlled generator through its entry point: frequency following the
 // control input, the scale set by Fmin and Fmax, saved bytes.
 #include "ModuleHost.h"
+#include "Sweeper.h"
 
 using kmrtest::MemoryStream;
 using kmrtest::Near;
 
 namespace {
-
-#pragma pack(push, 4)
-struct SweeperView : MODULE {
-    double Fmin;
-    double Fmax;
-    double Phase;
-    double K;
-    double S;
-};
-#pragma pack(pop)
 
 class SweeperTest : public kmrtest::ModuleHost {
 protected:
@@ -24,7 +15,7 @@ protected:
     // Samples 0 .. count-1 for a constant control on net 1, output on net 2.
     std::vector<double> Run(double control, int count, double fmin = 100.0, double fmax = 5000.0,
                             double amp = 100.0) {
-        auto *s = New<SweeperView>();
+        auto *s = New<Sweeper>();
         s->Fmin = fmin;
         s->Fmax = fmax;
         s->amp = amp;
@@ -45,7 +36,7 @@ protected:
 TEST_F(SweeperTest, DeclaresItself) {
     ExpectFacts({"Sweeper.kmd", 176, {{0, 16}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0,
                  "Управляемый генератор синуса", "Controlled tonegen generator", 738});
-    auto *s = New<SweeperView>();
+    auto *s = New<Sweeper>();
     EXPECT_EQ(s->Fmin, 100.0);
     EXPECT_EQ(s->Fmax, 5000.0);
     EXPECT_FALSE(kmr::plugin::MouseDown(type, s, KmdPackPoint(5, 20)));
@@ -108,13 +99,13 @@ TEST_F(SweeperTest, ZeroSampleRateBecomes44100) {
 }
 
 TEST_F(SweeperTest, SavesAndLoadsFminAndFmax) {
-    auto *s = New<SweeperView>();
+    auto *s = New<Sweeper>();
     EXPECT_EQ(Saved(s), (std::vector<unsigned char>{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x59, 0x40, 0x00, 0x00, 0x00,
                                                      0x00, 0x00, 0x88, 0xB3, 0x40}));
     s->Fmin = 20.5;
     s->Fmax = -3.0;
     auto bytes = Saved(s);
-    auto *t = New<SweeperView>();
+    auto *t = New<Sweeper>();
     MemoryStream in(bytes);
     ASSERT_TRUE(kmr::plugin::Load(type, t, &in.s));
     EXPECT_EQ(in.pos, 16u);
@@ -123,7 +114,7 @@ TEST_F(SweeperTest, SavesAndLoadsFminAndFmax) {
 
     // Fmin alone is not enough: the load fails and keeps both values.
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 12));
-    auto *u = New<SweeperView>();
+    auto *u = New<Sweeper>();
     EXPECT_FALSE(kmr::plugin::Load(type, u, &shortIn.s));
     EXPECT_EQ(u->Fmin, 100.0);
     EXPECT_EQ(u->Fmax, 5000.0);

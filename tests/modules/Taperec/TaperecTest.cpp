@@ -7,21 +7,13 @@
 
 #include "HostRun.h"
 #include "ModuleHost.h"
+#include "Taperec.h"
 #include "Wave.h"
 #include "WaveKit.h"
 
 namespace {
 
 using namespace wavetest;
-
-#pragma pack(push, 4)
-struct RecorderView : MODULE {
-    char FileName[512];
-    char TmpName[512];
-    int32_t Handle;
-    int32_t Recorded;
-};
-#pragma pack(pop)
 
 class TaperecTest : public kmrtest::ModuleHost {
 protected:
@@ -35,23 +27,23 @@ protected:
     }
 
     // A placed recorder listening to net 1.
-    RecorderView *Recorder() {
-        auto *m = New<RecorderView>();
+    Taperec *Recorder() {
+        auto *m = New<Taperec>();
         m->loc.Set(64, 32);
         m->wirein[0] = 1;
         return m;
     }
-    RunResult Record(const std::vector<RecorderView *> &recorders, int samples,
+    RunResult Record(const std::vector<Taperec *> &recorders, int samples,
                      const std::function<void(int)> &before = {}) {
         std::vector<Placed> order;
-        for (RecorderView *m : recorders) order.push_back({&type, m});
+        for (Taperec *m : recorders) order.push_back({&type, m});
         return RunCalculation(params, order, samples, before);
     }
 };
 
 TEST_F(TaperecTest, DeclaresItself) {
     EXPECT_EQ(kmr::plugin::Size(type), 1168);
-    auto *m = New<RecorderView>();
+    auto *m = New<Taperec>();
     EXPECT_EQ(m->end.x, 63);
     EXPECT_EQ(m->end.y, 31);
     EXPECT_EQ(m->in[0].x, 0);

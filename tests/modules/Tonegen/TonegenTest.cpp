@@ -2,23 +2,12 @@
 // table, saved bytes.
 #include "ModuleHost.h"
 #include "Notes.h"
+#include "Tonegen.h"
 
 using kmrtest::MemoryStream;
 using kmrtest::Near;
 
 namespace {
-
-#pragma pack(push, 4)
-struct TonegenView : MODULE {
-    char octave;
-    signed char note;
-    char mode;
-    char filler;
-    double freq;
-    double phase;
-    double K;
-};
-#pragma pack(pop)
 
 class TonegenTest : public kmrtest::ModuleHost {
 protected:
@@ -26,7 +15,7 @@ protected:
 
     // Samples 0 .. count-1 of a run writing net 2.
     std::vector<double> Run(char mode, double freq, double amp, int count) {
-        auto *g = New<TonegenView>();
+        auto *g = New<Tonegen>();
         g->mode = mode;
         g->freq = freq;
         g->amp = amp;
@@ -45,7 +34,7 @@ protected:
 TEST_F(TonegenTest, DeclaresItself) {
     ExpectFacts({"Tonegen.kmd", 164, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0,
                  "Генератор сигналов", "Generator", 733});
-    auto *g = New<TonegenView>();
+    auto *g = New<Tonegen>();
     EXPECT_EQ(g->octave, 5);
     EXPECT_EQ(g->note, 0);
     EXPECT_EQ(g->mode, 0);
@@ -114,7 +103,7 @@ TEST_F(TonegenTest, SpecialFrequencies) {
     EXPECT_TRUE(Near(Run(4, -441.0, 100.0, 1)[0], 32767 * -1.02));
 
     // A default instance is a full-scale 523.25 Hz sine.
-    auto *g = New<TonegenView>();
+    auto *g = New<Tonegen>();
     g->wireout = 2;
     ASSERT_TRUE(kmr::plugin::Start(type, g));
     double peak = 0;
@@ -155,7 +144,7 @@ TEST_F(TonegenTest, NoteTable) {
 }
 
 TEST_F(TonegenTest, SavesAndLoadsTwelveBytes) {
-    auto *g = New<TonegenView>();
+    auto *g = New<Tonegen>();
     EXPECT_EQ(Saved(g), (std::vector<unsigned char>{0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5A, 0x80,
                                                      0x40}));
 
@@ -166,7 +155,7 @@ TEST_F(TonegenTest, SavesAndLoadsTwelveBytes) {
     g->freq = 440.0;
     auto bytes = Saved(g);
     ASSERT_EQ(bytes.size(), 12u);
-    auto *h = New<TonegenView>();
+    auto *h = New<Tonegen>();
     MemoryStream in(bytes);
     ASSERT_TRUE(kmr::plugin::Load(type, h, &in.s));
     EXPECT_EQ(in.pos, 12u);
@@ -177,7 +166,7 @@ TEST_F(TonegenTest, SavesAndLoadsTwelveBytes) {
     EXPECT_EQ(h->freq, 440.0);
 
     MemoryStream shortIn(std::vector<unsigned char>(bytes.begin(), bytes.begin() + 11));
-    auto *k = New<TonegenView>();
+    auto *k = New<Tonegen>();
     auto before = Bytes(k);
     EXPECT_FALSE(kmr::plugin::Load(type, k, &shortIn.s));
     EXPECT_EQ(Bytes(k), before);

@@ -4,24 +4,11 @@
 #include "HostRun.h"
 #include "ModuleHost.h"
 #include "WaveKit.h"
+#include "Wavsource.h"
 
 namespace {
 
 using namespace wavetest;
-
-#pragma pack(push, 4)
-struct SourceView : MODULE {
-    char FileName[512];
-    char TmpName[512];
-    bool Right;
-    char Filler1[3];
-    int32_t Handle;
-    double StartTime;
-    bool Convert;
-    char Filler2[3];
-    int32_t StartSample;
-};
-#pragma pack(pop)
 
 ByteList Samples16(const std::vector<int16_t> &values) {
     ByteList b;
@@ -47,8 +34,8 @@ protected:
     }
 
     // A placed source of `file` driving net 3.
-    SourceView *Source(const char *file) {
-        auto *m = New<SourceView>();
+    Wavsource *Source(const char *file) {
+        auto *m = New<Wavsource>();
         m->loc.Set(16, 16);
         std::snprintf(m->FileName, sizeof m->FileName, "%s", file);
         m->wireout = 3;
@@ -56,7 +43,7 @@ protected:
     }
 
     // The values of net 3 over a run of `samples` at `freq`.
-    std::vector<double> Play(SourceView *m, int freq, int samples, bool *started = nullptr) {
+    std::vector<double> Play(Wavsource *m, int freq, int samples, bool *started = nullptr) {
         params.Freq = freq;
         std::vector<double> out;
         RunResult r = RunCalculation(params, {{&type, m}}, samples, {}, [&](int) { out.push_back(val[3]); });
@@ -71,7 +58,7 @@ protected:
 TEST_F(WavsourceTest, DeclaresItself) {
     ExpectFacts({"Wavsource.kmd", 1184, {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}, {32, 16}, 0, "Звуковой файл",
                  "Sound File", 735});
-    auto *m = New<SourceView>();
+    auto *m = New<Wavsource>();
     EXPECT_EQ(m->Handle, -1);
     EXPECT_TRUE(m->Convert);
     EXPECT_FALSE(m->Right);
@@ -212,7 +199,7 @@ TEST_F(WavsourceTest, ProjectBytes) {
     std::strcpy(m->TmpName, "FTMP0001.dat");
     ByteList saved = Saved(m);
     ASSERT_EQ(saved.size(), 1048u);
-    const unsigned char *own = reinterpret_cast<const unsigned char *>(m) + 136;
+    const auto *own = reinterpret_cast<const unsigned char *>(m->FileName);
     EXPECT_EQ(saved, ByteList(own, own + 1048)) << "the own fields as they are";
 
     // A file holding a name without an end, a running handle, a temporary
@@ -222,7 +209,7 @@ TEST_F(WavsourceTest, ProjectBytes) {
     file[1024] = 2;       // Right
     file[1028] = 7;       // Handle
     file[1040] = 0xFF;    // Convert
-    auto *loaded = New<SourceView>();
+    auto *loaded = New<Wavsource>();
     kmrtest::MemoryStream in(file);
     ASSERT_TRUE(kmr::plugin::Load(type, loaded, &in.s));
     EXPECT_EQ(in.pos, 1048u);
@@ -235,12 +222,12 @@ TEST_F(WavsourceTest, ProjectBytes) {
     EXPECT_EQ(again[1040], 1) << "Convert";
 
     kmrtest::MemoryStream shortFile(ByteList(1000));
-    EXPECT_FALSE(kmr::plugin::Load(type, New<SourceView>(), &shortFile.s));
+    EXPECT_FALSE(kmr::plugin::Load(type, New<Wavsource>(), &shortFile.s));
 
     // A pasted source does not take over the run of the one copied.
     m->Handle = 4;
     ASSERT_TRUE(kmr::plugin::Copy(type, m));
-    auto *pasted = New<SourceView>();
+    auto *pasted = New<Wavsource>();
     ASSERT_TRUE(kmr::plugin::Paste(type, pasted));
     EXPECT_EQ(pasted->Handle, -1);
     EXPECT_STREQ(pasted->TmpName, "");

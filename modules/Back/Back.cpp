@@ -1,0 +1,4 @@
+// The feedback amplifier's library: its entry point.
+#include "Back.h"
+
+KMD_PLUGIN(Back)

@@ -1,0 +1,4 @@
+// The delay line's library: its entry point.
+#include "Delay.h"
+
+KMD_PLUGIN(Delay)

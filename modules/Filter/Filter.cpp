@@ -1,0 +1,4 @@
+// The low-pass filter's library: its entry point.
+#include "Filter.h"
+
+KMD_PLUGIN(Filter)

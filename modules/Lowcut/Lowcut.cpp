@@ -1,0 +1,4 @@
+// The high-pass filter's library: its entry point.
+#include "Lowcut.h"
+
+KMD_PLUGIN(Lowcut)

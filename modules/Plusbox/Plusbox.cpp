@@ -1,0 +1,4 @@
+// The adder's library: its entry point.
+#include "Plusbox.h"
+
+KMD_PLUGIN(Plusbox)
