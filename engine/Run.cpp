@@ -36,59 +36,122 @@ int64_t RunSamples(int32_t freq, double seconds) {
     return (int64_t)samples;
 }
 
+namespace {
+
+// Whether the instance has an input on a net that no output drives.
+bool ReadsUndrivenNet(const MODULE *m, const bool (&driven)[kNetCount]) {
+    for (int i = 0; m && i < 4; ++i)
+        if (m->in[i].Valid() && m->wirein[i] > 0 && m->wirein[i] < kNetCount && !driven[m->wirein[i]]) return true;
+    return false;
+}
+
+// When some instance has an input on a net that no output of the scheme
+// drives, marks exactly those instances (without drawing) and answers how
+// many; otherwise leaves the marks and answers 0. Such an input reads a wire
+// that carries nothing.
+int SelectUndrivenInputs(MODULES &scheme) {
+    bool driven[kNetCount] = {};
+    for (int s = 1; s < MODULES::kSlotCount; ++s)
+        if (const MODULE *m = scheme.Get(s); m && m->wireout > 0 && m->wireout < kNetCount) driven[m->wireout] = true;
+    int found = 0;
+    for (int s = 1; s < MODULES::kSlotCount; ++s) found += ReadsUndrivenNet(scheme.Get(s), driven);
+    if (found == 0) return 0;
+    for (int s = 1; s < MODULES::kSlotCount; ++s) scheme.Mark(s, ReadsUndrivenNet(scheme.Get(s), driven));
+    return found;
+}
+
+// One step of the run check: what it shows when it refuses, and its test,
+// which answers true to refuse. A test may change what is shown (the
+// message, the count, the net) and the marks, as the refusal is to show them.
+struct CheckStep {
+    int message;
+    int help;
+    EditMode mode;
+    bool (*refuses)(MODULES &scheme, WIRES &wires, const PARAMS &params, RunCheck &r);
+};
+
+// The steps in order; the first that refuses ends the check. Step 5 (no
+// memory for the ordering's flag table) cannot happen here, since the table
+// is part of the scheme; it keeps its number only.
+const CheckStep kCheckSteps[] = {
+    {kMsgNoModules, 760, EditMode::Main,
+     [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &) { return scheme.CountInstances() == 0; }},
+    {kMsgNoWires, 761, EditMode::Solder,
+     [](MODULES &, WIRES &wires, const PARAMS &, RunCheck &) { return wires.CountSegments() == 0; }},
+    {kMsgNoNets, 762, EditMode::Solder,
+     [](MODULES &, WIRES &wires, const PARAMS &, RunCheck &) { return wires.CountNets() == 0; }},
+    // A net with two drivers is shown in red with the instances on it; the
+    // highlight outlives the mode change, which therefore does not reset it.
+    {kMsgMultiDriven, 763, EditMode::Delete,
+     [](MODULES &scheme, WIRES &wires, const PARAMS &, RunCheck &r) {
+         const int net = scheme.FindMultiDrivenNet();
+         if (net == 0) return false;
+         if (net > 0) {
+             r.net = net;
+             wires.DrawNet(net, kRed);
+             if (scheme.SelectOnNet(net) > 0) {
+                 scheme.DrawAll();
+                 r.redraw = true;
+             }
+         }
+         r.resetHighlight = false;
+         r.keepHighlight = true;
+         return true;
+     }},
+    {kMsgNoMemory, 0, EditMode::Unchanged, [](MODULES &, WIRES &, const PARAMS &, RunCheck &) { return false; }},
+    // Orders the scheme; the count of instances left out goes on to step 7.
+    {kMsgNetOutOfRange, 764, EditMode::Delete,
+     [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
+         const int unordered = scheme.Order();
+         r.redraw = unordered != 0;
+         if (unordered == MODULES::kNetOutOfRange) return true;
+         r.count = unordered;
+         return false;
+     }},
+    // Instances left out of the order. An input on a wire that no output
+    // drives leaves its instance out as a loop would, but the user must
+    // connect it rather than add a feedback module, so that is said first.
+    {kMsgUnordered, 765, EditMode::Unchanged,
+     [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
+         if (r.count == 0) return false;
+         if (SelectUndrivenInputs(scheme) > 0) {
+             r.count = 0;
+             r.message = kMsgUndriven;
+             r.help = 766;
+             r.mode = EditMode::Solder;
+         } else if (r.count == 1) {
+             r.message = kMsgOneUnordered;
+         }
+         return true;
+     }},
+    {kMsgUnconnected, 766, EditMode::Solder,
+     [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
+         if (scheme.FindUnconnectedInputs() == 0) return false;
+         r.redraw = true;
+         return true;
+     }},
+    // A duration of 0 and every duration that gives no countable run.
+    {kMsgNoDuration, 767, EditMode::Main,
+     [](MODULES &, WIRES &, const PARAMS &params, RunCheck &) {
+         return RunSamples(params.Freq, params.FullTime) < 0;
+     }},
+};
+
+} // namespace
+
 RunCheck CheckRun(MODULES &scheme, WIRES &wires, const PARAMS &params) {
     RunCheck r;
     r.caption = kMsgCheckCaption;
-    auto refuse = [&r](int step, int message, int help, EditMode mode) {
-        r.step = step;
-        r.message = message;
-        r.help = help;
-        r.mode = mode;
-        return r;
-    };
-
-    if (scheme.CountInstances() == 0) return refuse(1, kMsgNoModules, 760, EditMode::Main);
-    if (wires.CountSegments() == 0) return refuse(2, kMsgNoWires, 761, EditMode::Solder);
-    if (wires.CountNets() == 0) return refuse(3, kMsgNoNets, 762, EditMode::Solder);
-
-    // A net with two drivers is shown in red with the instances on it; the
-    // highlight outlives the mode change, which therefore does not reset it.
-    int net = scheme.FindMultiDrivenNet();
-    if (net != 0) {
-        if (net > 0) {
-            r.net = net;
-            wires.DrawNet(net, kRed);
-            if (scheme.SelectOnNet(net) > 0) {
-                scheme.DrawAll();
-                r.redraw = true;
-            }
-        }
-        r.resetHighlight = false;
-        r.keepHighlight = true;
-        return refuse(4, kMsgMultiDriven, 763, EditMode::Delete);
+    for (int i = 0; i < (int)std::size(kCheckSteps); ++i) {
+        const CheckStep &step = kCheckSteps[i];
+        r.step = i + 1;
+        r.message = step.message;
+        r.help = step.help;
+        r.mode = step.mode;
+        if (step.refuses(scheme, wires, params, r)) return r;
     }
-
-    // Step 5 (no memory for Order's flag table) cannot happen here: the table
-    // is part of the scheme.
-    int unordered = scheme.Order();
-    if (unordered == MODULES::kNetOutOfRange) {
-        r.redraw = true;
-        return refuse(6, kMsgNetOutOfRange, 764, EditMode::Delete);
-    }
-    if (unordered > 0) {
-        r.count = unordered;
-        r.redraw = true;
-        return refuse(7, unordered == 1 ? kMsgOneUnordered : kMsgUnordered, 765, EditMode::Unchanged);
-    }
-    if (scheme.FindUnconnectedInputs() > 0) {
-        r.redraw = true;
-        return refuse(8, kMsgUnconnected, 766, EditMode::Solder);
-    }
-    // A duration of 0 and every duration that gives no countable run.
-    if (RunSamples(params.Freq, params.FullTime) < 0) return refuse(9, kMsgNoDuration, 767, EditMode::Main);
-
     r.ok = true;
-    r.caption = 0;
+    r.step = r.message = r.caption = r.help = r.count = 0;
     r.mode = EditMode::Unchanged;
     return r;
 }

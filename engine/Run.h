@@ -41,6 +41,7 @@ enum : int {
     kMsgNoDuration = 17,
     kMsgStartFailed = 20,
     kMsgStartFailedCaption = 21,
+    kMsgUndriven = 142,
 };
 
 // Help topic shown after a module refused to start.

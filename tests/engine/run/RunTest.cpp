@@ -139,7 +139,14 @@ const CheckCase kCheckCases[] = {
          f.add(-1, 1);
          f.add(7, -1);
      },
-     7, 14, 765, kmr::EditMode::Unchanged, 1, 0, {2}},
+     7, kmr::kMsgUndriven, 766, kmr::EditMode::Solder, 0, 0, {2}},
+    {"UndrivenInputBesideALoop", // the wire is the first thing to mend
+     [](RunFixture &f) {
+         f.add(-1, 1);
+         f.add(2, 2);
+         f.add(7, -1);
+     },
+     7, kmr::kMsgUndriven, 766, kmr::EditMode::Solder, 0, 0, {3}},
     {"NetOutOfRange",
      [](RunFixture &f) {
          f.add(-1, 1);
