@@ -113,10 +113,12 @@ TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *paren
     StatusFileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusText = new QLabel(bar);
     StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setFixedWidth(100);
+    // The message panel takes the rest of the bar, so a run's time or a
+    // net's description is read whole.
+    StatusText->setMinimumWidth(100);
     StatusText->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(StatusFileName);
-    bar->addWidget(StatusText);
+    bar->addWidget(StatusText, 1);
     setStatusBar(bar);
 
     // The six mode pictures open the button picture list.
@@ -455,7 +457,9 @@ void TFMain::ReadSettings() {
     char lang = 0;
     {
         SettingsStore store;
-        const WindowPlace place = ReadWindowPlace(store, WindowPlace{y(), x(), height(), width()});
+        // Without a stored width the window opens wide enough to show every
+        // button of the toolbar; a stored width is kept as it is.
+        const WindowPlace place = ReadWindowPlace(store, WindowPlace{y(), x(), height(), std::max(width(), ToolbarWidth())});
         move(place.Left, place.Top);
         resize(std::clamp(place.Width, 1, kMaxWindowSide), std::clamp(place.Height, 1, kMaxWindowSide));
         ReadSetup(store, Setup, fileName, lang);
@@ -468,6 +472,15 @@ void TFMain::ReadSettings() {
     ApplyLanguage();
     mFlat->setChecked(!Setup.Flat);
     ApplyFlat();
+}
+
+int TFMain::ToolbarWidth() const {
+    int right = 0;
+    for (int i = 0; i < Panel1->ControlCount(); ++i)
+        right = std::max(right, Panel1->mapTo(this, Panel1->Control(i)->geometry().bottomRight()).x() + 1);
+    int needed = right + 8;
+    if (const QScreen *s = screen()) needed = std::min(needed, s->availableGeometry().width());
+    return needed;
 }
 
 void TFMain::WriteSettings() {

@@ -67,6 +67,9 @@ public:
     // --- Settings ------------------------------------------------------
     void ReadSettings();
     void WriteSettings();
+    // The window width that shows every control of the toolbar, at most the
+    // screen's.
+    int ToolbarWidth() const;
 
     // --- Projects (Ufile.cpp) -------------------------------------------
     // Replaces the schematic by the project in `name`; a name other than

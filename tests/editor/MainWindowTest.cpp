@@ -76,11 +76,11 @@ TEST_F(MainWindowTest, EmptyStoreGivesTheDesignedWindowAndDefaults) {
     edtest::AddPlugin("Delay.kmd");
     TFMain &w = Start();
     EXPECT_EQ(w.pos(), QPoint(182, 99));
-    EXPECT_EQ(w.size(), QSize(554, 381));
+    EXPECT_EQ(w.size(), QSize(554, 381)) << "one module button fits the designed width";
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Kelmora 4.0"));
     EXPECT_EQ(w.Panel1->height(), 46);
     EXPECT_EQ(w.StatusFileName->width(), 300);
-    EXPECT_EQ(w.StatusText->width(), 100);
+    EXPECT_GE(w.StatusText->width(), 100);
 
     EXPECT_TRUE(w.Setup.AvtoSave);
     EXPECT_FALSE(w.Setup.AvtoLoad);
@@ -111,6 +111,31 @@ TEST_F(MainWindowTest, EmptyStoreGivesTheDesignedWindowAndDefaults) {
     EXPECT_EQ(Stored(QStringLiteral("Setup"), QStringLiteral("FileName")), QStringLiteral("default.kpj"));
     EXPECT_EQ(Stored(QStringLiteral("Setup"), QStringLiteral("Tip")), QStringLiteral("1"));
     EXPECT_EQ(Stored(QStringLiteral("Setup"), QStringLiteral("LessonIndex")), QStringLiteral("<absent>"));
+}
+
+TEST_F(MainWindowTest, AFirstStartShowsEveryModuleButton) {
+    for (const char *p : {"Back.kmd", "Delay.kmd", "Filter.kmd", "Lowcut.kmd", "Plusbox.kmd", "Ramper.kmd", "Shaper.kmd",
+                          "Stereorec.kmd", "Sweeper.kmd", "Taperec.kmd", "Timesbox.kmd", "Tonegen.kmd", "Wavsource.kmd"})
+        edtest::AddPlugin(p);
+    struct Case {
+        const char *what;
+        int storedWidth; // 0: none stored
+    };
+    for (const Case &c : {Case{"no stored size: wide enough", 0}, Case{"a stored width is kept", 600}}) {
+        SCOPED_TRACE(c.what);
+        edtest::ClearSettings();
+        if (c.storedWidth) Store(QStringLiteral("Window"), QStringLiteral("Width"), c.storedWidth);
+        TFMain &w = Start();
+        ASSERT_EQ(w.Panel1->ControlCount(), 6 + 1 + 13);
+        if (c.storedWidth) {
+            EXPECT_EQ(w.width(), c.storedWidth);
+            continue;
+        }
+        for (int i = 0; i < w.Panel1->ControlCount(); ++i) {
+            const QWidget *button = w.Panel1->Control(i);
+            EXPECT_LE(button->mapTo(&w, QPoint(button->width(), 0)).x(), w.width()) << "control " << i;
+        }
+    }
 }
 
 TEST_F(MainWindowTest, StoredSettingsApplyAtStartUp) {
@@ -411,6 +436,9 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     EXPECT_FALSE(w.FormGo->isVisible());
     EXPECT_EQ(w.Mode, kmr::mdAsk);
     EXPECT_EQ(w.StatusText->text(), Text(18) + QStringLiteral("2.005") + Text(74));
+    EXPECT_GE(w.StatusText->contentsRect().width(),
+              w.StatusText->fontMetrics().horizontalAdvance(w.StatusText->text()))
+        << "the run's time is shown whole";
 
     // Closing during a run cancels it; the window goes once the end is told.
     run.running = true;
