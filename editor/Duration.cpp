@@ -43,6 +43,12 @@ bool DurationFits(double seconds) {
     return samples > -2147483649.0 && samples < 2147483648.0;
 }
 
+double LongestDuration() {
+    int64_t hundredths = int64_t(2147483647.0 / kRates[2] * 100.0);
+    while (hundredths > 0 && !DurationFits(double(hundredths) / 100.0)) --hundredths;
+    return double(hundredths) / 100.0;
+}
+
 int RateItem(int32_t freq) {
     for (int i = 0; i < 3; ++i)
         if (kRates[i] == freq) return i;

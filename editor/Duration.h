@@ -35,6 +35,10 @@ int64_t DurationPosition(double seconds);
 // calculated; the dialog does not take it.
 bool DurationFits(double seconds);
 
+// The longest duration, in whole hundredths of a second, that DurationFits
+// takes.
+double LongestDuration();
+
 // The rate item that shows `freq`; -1 for a rate that is none of the three.
 int RateItem(int32_t freq);
 

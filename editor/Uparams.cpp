@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "Duration.h"
+#include "TextNumbers.h"
 #include "Keys.h"
 #include "Seam.h"
 #include "Strings.h"
@@ -211,6 +212,11 @@ void TFormParams::CreatePages() {
     GroupBox1->setGeometry(8, 4, 313, 92);
     Edit = Named(new QLineEdit(GroupBox1), "Edit");
     Edit->setGeometry(192, 20, 65, 24);
+    EditRefusal = Named(new QLabel(GroupBox1), "EditRefusal");
+    EditRefusal->setGeometry(8, 16, 180, 34);
+    EditRefusal->setWordWrap(true);
+    EditRefusal->setStyleSheet(QStringLiteral("color: red"));
+    EditRefusal->hide();
     TrackBar = Named(new QSlider(Qt::Horizontal, GroupBox1), "TrackBar");
     TrackBar->setGeometry(8, 52, 257, 32);
     TrackBar->setRange(0, kTrackBarMax);
@@ -334,6 +340,7 @@ void TFormParams::Fill() {
     frequency_ = params.Freq;
     TrackBar->setValue(int(std::clamp<int64_t>(DurationPosition(duration_), 0, kTrackBarMax)));
     Edit->setText(QString::fromStdString(FormatDuration(duration_)));
+    acceptedText_ = Edit->text();
     const int item = RateItem(frequency_);
     if (item >= 0) FreqItems[size_t(item)]->setChecked(true);
 
@@ -385,34 +392,39 @@ void TFormParams::Connect() {
     connect(ButtonSpec, &QPushButton::clicked, this, [this] { ChooseProgram(EditSpec); });
 }
 
+// Only a move of the bar by the user comes here: the edit's own changes
+// move the bar with its signals blocked, so what is typed is never
+// rewritten while it is typed.
 void TFormParams::TrackBarChange(int position) {
     // position / 100 is the duration the edit then shows exactly.
     duration_ = position / 100.0;
+    const QSignalBlocker quiet(Edit);
     Edit->setText(QString::fromStdString(FormatDuration(duration_)));
+    acceptedText_ = Edit->text();
+    EditRefusal->hide();
     modified_ = true;
 }
 
 void TFormParams::EditChange(const QString &text) {
     const double typed = ParseDuration(text.toStdString());
     if (!DurationFits(typed)) {
-        // Not taken: the duration stays and the edit shows it again.
+        // Not taken: the duration stays, the edit shows the text it had and
+        // says why.
         const QSignalBlocker quiet(Edit);
-        Edit->setText(QString::fromStdString(FormatDuration(duration_)));
+        Edit->setText(acceptedText_);
+        EditRefusal->setText(Text(kTextLongestDuration).replace(QStringLiteral("%s"),
+                                                                QString::fromStdString(FormatDuration(LongestDuration()))));
+        EditRefusal->show();
         return;
     }
+    EditRefusal->hide();
+    acceptedText_ = text;
     duration_ = typed;
     modified_ = true;
-    const int64_t position = DurationPosition(typed);
-    if (position == TrackBar->value()) return;
-    if (position >= 0 && position <= kTrackBarMax) {
-        // The bar's change event shows the duration with two decimals.
-        TrackBar->setValue(int(position));
-    } else {
-        // Beyond the bar's range the bar stands at its end and the text
-        // stays as typed.
-        const QSignalBlocker quiet(TrackBar);
-        TrackBar->setValue(position < 0 ? 0 : kTrackBarMax);
-    }
+    // The bar follows the text; beyond its range it stands at its end.
+    const int64_t position = std::clamp<int64_t>(DurationPosition(typed), 0, kTrackBarMax);
+    const QSignalBlocker quiet(TrackBar);
+    TrackBar->setValue(int(position));
 }
 
 void TFormParams::BtnOKClick() {

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -48,6 +49,8 @@ public:
     QWidget *TabSheetParams, *TabSheetLanguage, *TabSheetFile, *TabSheetProg;
     QGroupBox *GroupBox1;
     QLineEdit *Edit;
+    // Says why a typed duration was not taken; hidden otherwise.
+    QLabel *EditRefusal;
     QSlider *TrackBar;
     QGroupBox *FreqSel;
     std::array<QRadioButton *, 3> FreqItems;
@@ -80,6 +83,9 @@ private:
 
     TFMain &owner_;
     double duration_ = 0;
+    // The edit's text as it was last taken; a text that is not taken is
+    // replaced by it.
+    QString acceptedText_;
     int32_t frequency_ = 0;
     bool modified_ = false;
     QButtonGroup *freqGroup_;

@@ -47,10 +47,13 @@ protected:
     // How windows the dialog opens are answered.
     std::function<int(QDialog &)> otherDialogs;
 
-    // Replaces the edit's text as a paste would.
+    // Clears the edit and types `text` into it one key at a time, as a
+    // user does.
     static void Type(TFormParams &f, const QString &text) {
+        f.Edit->setFocus();
         f.Edit->selectAll();
-        f.Edit->insert(text);
+        QTest::keyClick(f.Edit, Qt::Key_Backspace);
+        QTest::keyClicks(f.Edit, text);
     }
 };
 
@@ -81,30 +84,37 @@ TEST_F(ParamsTest, DurationEditAndTrackBarStayInStep) {
         EXPECT_TRUE(f.Modified());
     }
 
+    // What is typed stays as typed; the bar follows it, and a text that
+    // cannot be taken is taken back with the reason shown.
     struct Typed {
         const char *typed;
         const char *shown; // the edit's text afterwards
         int position;
         double duration;
+        bool refused;
     };
     const Typed cases[] = {
-        {"2.5", "2.50", 250, 2.5},
-        {"  7 ", "7.00", 700, 7.0},
-        {"20", "20", 1000, 20.0},       // above the bar: stays as typed
-        {"abc", "0.00", 0, 0.0},        // unreadable: 0
-        {"", "0.00", 0, 0.0},
-        {"48695", "48695", 1000, 48695.0}, // the longest whole-second run at 44100 Hz
-        {"48696", "5.00", 500, 5.0},    // too many samples for a run: not taken
-        {"inf", "5.00", 500, 5.0},
-        {"nan", "5.00", 500, 5.0},
+        {"2.5", "2.5", 250, 2.5, false},
+        {"12", "12", 1000, 12.0, false}, // above the bar: it stands at its end
+        {"  7 ", "  7 ", 700, 7.0, false},
+        {"abc", "abc", 0, 0.0, false},   // unreadable: 0
+        {"", "", 0, 0.0, false},
+        {"48695", "48695", 1000, 48695.0, false}, // the longest whole-second run at 44100 Hz
+        {"48696", "4869", 1000, 4869.0, true},    // the last key would give too many samples
+        {"inf", "in", 0, 0.0, true},              // "inf" is infinite: its last key is refused
     };
     for (const Typed &c : cases) {
         SCOPED_TRACE(c.typed);
         TFormParams f(W());
+        f.show();
         Type(f, QString::fromLatin1(c.typed));
         EXPECT_EQ(f.Edit->text(), QString::fromLatin1(c.shown));
         EXPECT_EQ(f.TrackBar->value(), c.position);
         EXPECT_DOUBLE_EQ(f.Duration(), c.duration);
+        EXPECT_EQ(f.EditRefusal->isVisible(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(f.EditRefusal->text().contains(QStringLiteral("48695.77"))) << f.EditRefusal->text().toStdString();
+        }
     }
 
     // A duration from a project file that no run could use is still shown
@@ -119,13 +129,18 @@ TEST_F(ParamsTest, DurationEditAndTrackBarStayInStep) {
         EXPECT_EQ(f.Duration(), 1e300);
     }
 
-    // Typing 5 over a position of 0 turns the text into 5.00 at once.
+    // Typing 5 over a position of 0 moves the bar and leaves the text as
+    // typed; a move of the bar by the user then rewrites the text.
     engine->Params.FullTime = 0.0;
     TFormParams f(W());
     f.Edit->selectAll();
     QTest::keyClicks(f.Edit, QStringLiteral("5"));
-    EXPECT_EQ(f.Edit->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(f.Edit->text(), QStringLiteral("5"));
     EXPECT_EQ(f.TrackBar->value(), 500);
+    f.TrackBar->setFocus();
+    QTest::keyClick(f.TrackBar, Qt::Key_Right);
+    EXPECT_EQ(f.TrackBar->value(), 501);
+    EXPECT_EQ(f.Edit->text(), QStringLiteral("5.01"));
 }
 
 TEST_F(ParamsTest, OkStoresEverySettingAndCancelNone) {
