@@ -275,14 +275,20 @@ TEST_P(LanguageTable, HoldsEveryNumberOfTheProgramAndNoOther) {
         EXPECT_TRUE(used.count(id)) << "text " << id << " is not used by the program";
 }
 
-TEST_P(LanguageTable, OnlyTheCountMessageIsAFormat) {
-    const std::string count = Text(15);
-    const size_t at = count.find("%d");
-    ASSERT_NE(at, std::string::npos) << count;
-    EXPECT_EQ(count.find('%', at + 1), std::string::npos) << count;
-    EXPECT_EQ(count.find('%'), at) << count;
+// Two texts hold a placeholder, which the program replaces (neither is ever
+// used as a format): the count of unordered modules and the longest
+// duration. No other text has a '%'.
+TEST_P(LanguageTable, OnlyTheCountAndLongestDurationHoldAPlaceholder) {
+    const std::pair<int, const char *> placeholders[] = {{15, "%d"}, {143, "%s"}};
+    for (const auto &[id, placeholder] : placeholders) {
+        const std::string text = Text(id);
+        const size_t at = text.find(placeholder);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find('%', at + 1), std::string::npos) << text;
+        EXPECT_EQ(text.find('%'), at) << text;
+    }
     for (int id : kLanguageTextNumbers)
-        if (id != 15) {
+        if (id != 15 && id != 143) {
             EXPECT_EQ(Text(id).find('%'), std::string::npos) << id << ": " << Text(id);
         }
 }
