@@ -241,6 +241,13 @@ void TInsp::Clear() {
     }
 }
 
+void TInsp::SetRunning(bool running) {
+    if (running) StringGrid->CommitOpenEditor();
+    StringGrid->setEnabled(!running);
+    ComboBox->setEnabled(!running);
+    if (!running && rows_ > 0 && isVisible() && Describe(selected_)) Fill();
+}
+
 void TInsp::Fill() {
     setWindowTitle(Text(93));
     SetCell(0, 0, Text(96));

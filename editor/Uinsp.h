@@ -81,6 +81,10 @@ public:
 
     // True while nothing may describe or change an instance.
     void SetLocked(std::function<bool()> locked) { locked_ = std::move(locked); }
+    // While a calculation runs the window keeps showing its rows but takes
+    // no edits (the calculation owns the instances); when the run has ended
+    // it shows the instance's values anew.
+    void SetRunning(bool running);
 
     int RowCount() const { return rows_; }
     int CurrentRow() const { return currentRow_; }

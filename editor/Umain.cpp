@@ -622,8 +622,8 @@ void TFMain::SetRun(GoRun *run) {
 }
 
 void TFMain::RunStarted() {
-    InstancesAboutToChange();
     runActive_ = true;
+    Insp->SetRunning(true);
     Canvas->SetDrawingHeld(true);
     Panel1->setEnabled(false);
     EnableFileCommands();
@@ -633,6 +633,7 @@ void TFMain::RunStarted() {
 
 void TFMain::RunEnded(RunEnd end) {
     runActive_ = false;
+    Insp->SetRunning(false);
     Canvas->SetDrawingHeld(false);
     Panel1->setEnabled(true);
     EnableFileCommands();

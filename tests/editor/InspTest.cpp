@@ -273,7 +273,6 @@ TEST_F(InspTest, SizeLimitsAndThePlaceKeptInTheSettings) {
 TEST_F(InspTest, LetsGoOfItsInstanceBeforeTheSchematicChanges) {
     kmr::TFMain &w = Start({"Tonegen.kmd", "Plusbox.kmd"});
     edtest::MakeProject("other.kpj", "Plusbox.kmd");
-    edtest::FakeRun run;
     struct Case {
         const char *what;
         std::function<void(int slot)> change;
@@ -301,12 +300,6 @@ TEST_F(InspTest, LetsGoOfItsInstanceBeforeTheSchematicChanges) {
              modal.answer = nullptr;
              ASSERT_EQ(Scheme().CountInstances(), 0);
          }},
-        {"a run started",
-         [&](int) {
-             w.SetRun(&run);
-             run.running = true;
-             w.RunStarted();
-         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,19 +320,39 @@ TEST_F(InspTest, LetsGoOfItsInstanceBeforeTheSchematicChanges) {
         EXPECT_EQ(Insp().Cell(1, 1), QString());
         EXPECT_FALSE(w.Modified);
         for (int s = 1; s <= Scheme().CountInstances(); ++s) EXPECT_STREQ(Scheme().Get(s)->UserName, "") << s;
-
-        if (w.RunActive()) {
-            // While the calculation runs nothing describes an instance.
-            Insp().OpenFor(1);
-            emit Insp().ComboBox->activated(0);
-            Insp().FormActivate();
-            EXPECT_EQ(Insp().RowCount(), 0);
-            run.running = false;
-            w.RunEnded(kmr::RunEnd::Finished);
-            Insp().OpenFor(1);
-            EXPECT_EQ(Insp().RowCount(), 4);
-        }
     }
+}
+
+// During a run the inspector keeps showing its instance but takes no edits;
+// when the run has ended it shows the instance's values anew.
+TEST_F(InspTest, DuringARunShowsItsRowsAndTakesNoEdits) {
+    kmr::TFMain &w = Start({"Tonegen.kmd"});
+    edtest::FakeRun run;
+    w.SetRun(&run);
+    const int slot = Put("Tonegen.kmd", 64, 80);
+    Insp().OpenFor(slot);
+    ASSERT_EQ(Insp().RowCount(), 4);
+    const QString gain = Insp().Cell(1, 2);
+
+    run.running = true;
+    w.RunStarted();
+    EXPECT_EQ(Insp().RowCount(), 4);
+    EXPECT_EQ(Insp().Cell(1, 2), gain) << "the rows stay filled";
+    EXPECT_FALSE(Insp().StringGrid->isEnabled());
+    EXPECT_FALSE(Insp().ComboBox->isEnabled());
+    Insp().FormActivate();
+    EXPECT_EQ(Insp().Cell(1, 2), gain);
+
+    // What the calculation leaves in the instance is shown after the run.
+    Scheme().Get(slot)->amp = 42.0;
+    run.running = false;
+    w.RunEnded(kmr::RunEnd::Finished);
+    EXPECT_TRUE(Insp().StringGrid->isEnabled());
+    EXPECT_EQ(Insp().Cell(1, 2), QStringLiteral("42.0000"));
+    TypeInto(2, QStringLiteral("50"));
+    Leave(2);
+    EXPECT_EQ(Scheme().Get(slot)->amp, 50.0);
+    EXPECT_TRUE(w.Modified);
 }
 
 // The generator's frequency typed into the inspector is the frequency of
