@@ -392,6 +392,9 @@ void EditModes::LabelMouseMove(int slot, QPoint global) {
     label->Left = corner.x();
     label->Top = corner.y();
     widget->move(corner);
+    // Moving a child of the drawing area repaints the area under the
+    // toolbar, which lies on top of it; the toolbar is painted again.
+    w_.Panel1->update();
     // The label's place is part of the project.
     w_.Modified = true;
 }

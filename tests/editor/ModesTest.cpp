@@ -300,6 +300,16 @@ TEST_F(ModesTest, TheModuleAndMainContextMenus) {
     EXPECT_TRUE(modal.shown.empty());
 }
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 TEST_F(ModesTest, LabelsAreAddedDraggedAndDeleted) {
     kmr::TFMain &w = Start({"Tonegen.kmd"});
     kmr::LABCLASS &labels = engine->Labels;
@@ -317,12 +327,17 @@ TEST_F(ModesTest, LabelsAreAddedDraggedAndDeleted) {
     EXPECT_EQ(QPoint(labels.Get(1)->Left, labels.Get(1)->Top), QPoint(150, 120));
     EXPECT_TRUE(w.Modified);
 
-    // Dragged by the mouse: its corner follows the pointer, the record too.
+    // Dragged by the mouse: its corner follows the pointer, the record too,
+    // and the toolbar above the drawing area is painted again as it moves.
     w.Modified = false;
     QLabel *widget = w.Canvas->LabelWidget(1);
+    QCoreApplication::processEvents();
+    PaintCounter toolbarPaints(w.Panel1);
     Press(Qt::LeftButton, 153, 124);
     EXPECT_EQ(Ed().DragLabel, 1);
     Move(260, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(toolbarPaints.count, 0) << "the toolbar stays on the screen";
     Release(Qt::LeftButton, 260, 200);
     EXPECT_EQ(widget->pos(), QPoint(260, 200));
     EXPECT_EQ(QPoint(labels.Get(1)->Left, labels.Get(1)->Top), QPoint(260, 200));
