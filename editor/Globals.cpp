@@ -37,10 +37,4 @@ EditorEngine::~EditorEngine() {
 
 EditorEngine *EditorEngine::Current() { return current; }
 
-void WaveShowHook(char *filename) {
-    if (EditorEngine *e = EditorEngine::Current()) e->Oscilla.Show(filename, e->Params.Lang);
-}
-
-void SpectrumShowHook(char *) {}
-
 } // namespace kmr

@@ -54,8 +54,9 @@ public:
     std::string ProgramFolder;
 };
 
-// The viewing hooks of PARAMS: show a wave file in the built-in viewer; the
-// spectrum hook has no program to start yet and does nothing.
+// The viewing hooks of PARAMS (Hooks.cpp): show a wave file in the outside
+// viewer the settings choose or else in the built-in one, and start the
+// spectrum program for it.
 void WaveShowHook(char *filename);
 void SpectrumShowHook(char *filename);
 
