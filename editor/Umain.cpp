@@ -35,6 +35,7 @@
 #include "Seam.h"
 #include "Startup.h"
 #include "Strings.h"
+#include "TextNumbers.h"
 #include "Uabout.h"
 #include "Uasksave.h"
 #include "Ufile.h"
@@ -407,7 +408,14 @@ bool TFMain::SaveOnClose() {
         break;
     }
     MessageWindowById(this, engine_.Params.Lang, 47, 48);
-    return false;
+    // The file cannot be written: the changes are saved under another name,
+    // given up, or the window stays open. Without this question a project
+    // that cannot be written would keep the window from ever closing.
+    const int answer = AskSaveQuestion(this, Text(kTextSaveElsewhere));
+    if (answer == TAskSave::kNo) return true;
+    if (answer == TAskSave::kCancel) return false;
+    mSaveClick();
+    return !Modified;
 }
 
 TFMain::~TFMain() {

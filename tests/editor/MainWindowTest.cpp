@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFileDialog>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "EditorTest.h"
+#include "TextNumbers.h"
 #include "Settings.h"
 #include "Strings.h"
 #include "Umain.h"
@@ -240,9 +242,10 @@ TEST_F(MainWindowTest, ClosingWithChanges) {
         const char *what;
         bool avtoSave, instance, readOnly;
         std::string name;
-        std::vector<int> answers; // to the questions, in order
+        std::vector<int> answers; // to the windows, in order; a file dialog chooses elsewhere.kpj
         bool closes, saved;
         std::vector<QString> windows;
+        bool savedElsewhere = false;
     };
     const QString ask = QStringLiteral("kmr::TAskSave"), message = QStringLiteral("kmr::TFormMessage");
     const Case cases[] = {
@@ -252,8 +255,16 @@ TEST_F(MainWindowTest, ClosingWithChanges) {
         {"yes saves", false, true, false, "p.kpj", {Yes}, true, true, {ask}},
         {"no closes without saving", false, true, false, "p.kpj", {No}, true, false, {ask}},
         {"cancel refuses", false, true, false, "p.kpj", {Cancel}, false, false, {ask}},
-        {"a failed autosave is reported and refuses", true, true, false, "nowhere/p.kpj", {}, false, false, {message}},
-        {"a failed save after yes likewise", false, true, false, "nowhere/p.kpj", {Yes}, false, false, {ask, message}},
+        // A project that cannot be written is reported, then saved elsewhere,
+        // given up or kept open as the user answers.
+        {"a failed autosave, then cancel: stays open", true, true, false, "nowhere/p.kpj", {1, Cancel}, false, false,
+         {message, ask}},
+        {"a failed autosave, then no: closes unsaved", true, true, false, "nowhere/p.kpj", {1, No}, true, false,
+         {message, ask}},
+        {"a failed autosave, then yes: saved elsewhere", true, true, false, "nowhere/p.kpj", {1, Yes}, true, false,
+         {message, ask, QStringLiteral("QFileDialog")}, true},
+        {"a failed save after yes likewise", false, true, false, "nowhere/p.kpj", {Yes, 1, Cancel}, false, false,
+         {ask, message, ask}},
         {"read-only: not over it", true, true, true, "p.kpj", {No}, true, false, {ask}},
         {"read-only: cancel refuses quietly", true, true, true, "p.kpj", {Cancel}, false, false, {ask}},
         {"read-only: over it", true, true, true, "p.kpj", {Yes}, true, true, {ask}},
@@ -263,6 +274,7 @@ TEST_F(MainWindowTest, ClosingWithChanges) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("p.kpj");
+        std::filesystem::remove("elsewhere.kpj");
         Store(QStringLiteral("Setup"), QStringLiteral("AvtoSave"), c.avtoSave);
         TFMain &w = Start();
         if (c.instance) AddInstance();
@@ -272,15 +284,24 @@ TEST_F(MainWindowTest, ClosingWithChanges) {
         w.Setup.Hints = false; // a change of this run that must reach the store
         modal.shown.clear();
         size_t next = 0;
-        modal.answer = [&](QDialog &) { return next < c.answers.size() ? c.answers[next++] : 1; };
+        modal.answer = [&](QDialog &d) {
+            if (auto *files = qobject_cast<QFileDialog *>(&d)) {
+                files->selectFile(QStringLiteral("elsewhere.kpj"));
+                return int(QDialog::Accepted);
+            }
+            return next < c.answers.size() ? c.answers[next++] : 1;
+        };
         EXPECT_EQ(w.close(), c.closes);
         EXPECT_EQ(std::filesystem::exists("p.kpj"), c.saved);
+        EXPECT_EQ(std::filesystem::exists("elsewhere.kpj"), c.savedElsewhere);
         std::vector<QString> windows;
         for (const edtest::Shown &s : modal.shown) windows.push_back(s.type);
         EXPECT_EQ(windows, c.windows);
-        if (!c.windows.empty() && c.windows.back() == message) {
-            EXPECT_EQ(modal.shown.back().text, Text(47));
-        }
+        for (size_t i = 0; i + 1 < modal.shown.size(); ++i)
+            if (modal.shown[i].type == message) {
+                EXPECT_EQ(modal.shown[i].text, Text(47));
+                EXPECT_EQ(modal.shown[i + 1].text, Text(kmr::kTextSaveElsewhere));
+            }
         // The settings are written also when the close is refused.
         EXPECT_EQ(Stored(QStringLiteral("Setup"), QStringLiteral("Hints")), QStringLiteral("false"));
         Store(QStringLiteral("Setup"), QStringLiteral("Hints"), true);

@@ -37,7 +37,7 @@ struct GlobalLanguage : ::testing::Test {
 TEST_F(GlobalLanguage, GetStringAnswersEmptyForNumbersWithoutText) {
     Language.SetFolder(KMR_PROGRAM_DIR);
     ASSERT_TRUE(Language.LoadLanguage(1));
-    for (int number : {-1, -1000, INT_MIN, 0, 1, 49, 75, 144, 65535, 65536, INT_MAX})
+    for (int number : {-1, -1000, INT_MIN, 0, 1, 49, 75, 145, 65535, 65536, INT_MAX})
         EXPECT_STREQ(GetString(number), "") << number;
     EXPECT_STRNE(GetString(28), "");
 }
