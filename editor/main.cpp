@@ -6,6 +6,7 @@
 
 #include "Globals.h"
 #include "Help.h"
+#include "KmdHost.h"
 #include "Umain.h"
 
 // The help hook the plug-ins reach by name: shows topic `topic` of the help

@@ -299,18 +299,15 @@ void ThreadGo::work(RunEnd &end) {
     end = cancelled ? RunEnd::Cancelled : RunEnd::Finished;
 }
 
-} // namespace kmr
-
-// A recorder's notice of a wave file it has completed, on the calculation
-// thread during its Stop. A relative name is taken against the current
-// folder, where the recorder wrote it.
-extern "C" __attribute__((visibility("default"))) void KmrWaveWritten(const char *path) {
-    if (!path || !*path || !kmr::writtenFiles) return;
+void NoteWrittenFile(const char *path) {
+    if (!path || !*path || !writtenFiles) return;
     std::string name = path;
     if (name[0] != '/') {
         std::error_code ec;
         const std::filesystem::path here = std::filesystem::current_path(ec);
         if (!ec) name = (here / name).string();
     }
-    kmr::writtenFiles->push_back(std::move(name));
+    writtenFiles->push_back(std::move(name));
 }
+
+} // namespace kmr

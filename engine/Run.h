@@ -122,6 +122,12 @@ enum class RunEnd { Finished, Cancelled, StartFailed };
 // The end notice; called once per run, on the calculation thread.
 using RunEndNotice = std::function<void(RunEnd)>;
 
+// Adds a wave file a recorder has completed to the written files of the run
+// on this thread (ThreadGo::WrittenFiles); a relative name is taken against
+// the current folder. Nothing on a thread that runs no calculation. The
+// engine's KmrWaveWritten service calls it.
+void NoteWrittenFile(const char *path);
+
 // Milliseconds of the monotonic clock.
 int64_t TickCount();
 
