@@ -184,9 +184,10 @@ bool TMain::LoadFile(const char *filename) {
     const LoadResult result = View.Load(filename, std::time(nullptr));
     if (result != LoadResult::Loaded) {
         wait.Restore();
-        ShowError(QFile::decodeName(filename ? filename : ""), result == LoadResult::NameTooLong ? kNameTooLongText
-                                                              : result == LoadResult::NotPcm    ? kNotPcmText
-                                                                                                : kUnreadableText);
+        const QString &text = result == LoadResult::NameTooLong ? kNameTooLongText
+                              : result == LoadResult::NotPcm    ? kNotPcmText
+                                                                : kUnreadableText;
+        ShowError(QFile::decodeName(filename ? filename : ""), text);
         PaintBox->update();
         Rescale();
         return false;
@@ -202,8 +203,9 @@ bool TMain::LoadFile(const char *filename) {
     }
     Rescale();
     setWindowTitle(QFile::decodeName(View.FileName.c_str()));
+    const bool sixteenBits = (View.Mode & 2) != 0; // mode bit 1
     SetPanels({QStringLiteral("%1 Hz").arg(View.Rate), View.Stereo ? QStringLiteral("Stereo") : QStringLiteral("Mono"),
-               (View.Mode & kmd::kWave16Mono) ? QStringLiteral("16 Bits") : QStringLiteral("8 Bits"),
+               sixteenBits ? QStringLiteral("16 Bits") : QStringLiteral("8 Bits"),
                QStringLiteral("Counts: %1").arg(View.Count), QStringLiteral("Start: %1").arg(View.Start)});
     PaintBox->update();
     return true;

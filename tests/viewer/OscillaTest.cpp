@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "ViewerKit.h"
@@ -21,6 +22,7 @@ struct Seen {
     QString type, title, text;
     QWidget *parent = nullptr;
     size_t temporaryFiles = 0;
+    int page = -1; // the viewer's scroll bar page, as shown
 };
 
 // Calls `entry` while a timer closes every modal window that comes up,
@@ -35,6 +37,7 @@ int CallClosingModals(Entry entry, const std::string &path, QWidget *owner, cons
         Seen s{QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(), QString(),
                modal->parentWidget(), folder.TemporaryFiles().size()};
         if (auto *box = qobject_cast<QMessageBox *>(modal)) s.text = box->text();
+        if (auto *bar = modal->findChild<QScrollBar *>(QStringLiteral("ScrollBar"))) s.page = bar->pageStep();
         seen.push_back(s);
         if (auto *dialog = qobject_cast<QDialog *>(modal)) dialog->reject();
     });
@@ -69,6 +72,7 @@ TEST_F(OscillaLibrary, AWaveFileIsShownModallyUntilClosed) {
     EXPECT_EQ(seen[0].title, QString::fromStdString(path));
     EXPECT_EQ(seen[0].parent, &owner);
     EXPECT_EQ(seen[0].temporaryFiles, 3u) << "a folder with the left and the right channel";
+    EXPECT_EQ(seen[0].page, 535) << "loaded before it was shown, scaled to its shown size";
     EXPECT_TRUE(folder.TemporaryFiles().empty());
     EXPECT_TRUE(owner.findChildren<QDialog *>().isEmpty()) << "no closed viewer is kept";
 }
