@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "Cp1251.h"
 #include "Help.h"
@@ -53,7 +56,12 @@ void EditModes::SetupInstance(int slot) {
     MODULE *m = scheme.Get(slot);
     if (!m) return;
     const MODULE_TYPE &type = scheme.Types().GetType(m->Index);
-    if (type.Loaded()) kmr::plugin::Setup(type, m);
+    if (!type.Loaded()) return;
+    // What the dialog stored is part of the project and shown elsewhere.
+    const int size = std::max(kmr::plugin::Size(type), int(sizeof(MODULE)));
+    const std::vector<char> before(reinterpret_cast<const char *>(m), reinterpret_cast<const char *>(m) + size);
+    kmr::plugin::Setup(type, m);
+    if (std::memcmp(before.data(), m, size_t(size)) != 0) w_.InstanceEditedOutside(slot);
 }
 
 // ---------------------------------------------------------------------------

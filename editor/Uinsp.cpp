@@ -280,7 +280,9 @@ void TInsp::ComboBoxChange(int index) {
     show();
 }
 
-void TInsp::LanguageChanged() {
+void TInsp::LanguageChanged() { Refresh(); }
+
+void TInsp::Refresh() {
     if (isVisible() && !Locked() && Describe(selected_)) Fill();
 }
 

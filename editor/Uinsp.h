@@ -78,6 +78,8 @@ public:
     // The interface language changed: a shown inspector describes its
     // instance again, with the labels of the new language.
     void LanguageChanged();
+    // Shows the described instance's values again, when the window is open.
+    void Refresh();
 
     // True while nothing may describe or change an instance.
     void SetLocked(std::function<bool()> locked) { locked_ = std::move(locked); }

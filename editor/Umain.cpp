@@ -659,6 +659,13 @@ void TFMain::RunEnded(RunEnd end) {
 
 void TFMain::InstancesAboutToChange() { Insp->Clear(); }
 
+void TFMain::InstanceEditedOutside(int slot) {
+    Modified = true;
+    engine_.Scheme.DrawOne(slot);
+    Canvas->update();
+    Insp->Refresh();
+}
+
 // ---------------------------------------------------------------------------
 // Events
 

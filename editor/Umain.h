@@ -148,9 +148,12 @@ public:
 
     // --- Inspector -----------------------------------------------------
     // Instances are about to be removed or the whole schematic replaced:
-    // the inspector lets go of the instance it shows. Every deletion, the
-    // start of a calculation and SchematicReplacing call this first.
+    // the inspector lets go of the instance it shows. Every deletion and
+    // SchematicReplacing call this first.
     void InstancesAboutToChange();
+    // An instance was changed by its setup dialog: the project is changed,
+    // the instance is drawn again and the inspector shows its values.
+    void InstanceEditedOutside(int slot);
 
     // --- Controls ------------------------------------------------------
     QMenu *mFile, *mModules, *mSetup, *mDebug, *mDescription, *mWindow, *mTeach, *mHelp;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <filesystem>
 
 #include "Cp1251.h"
 #include "Netedit.h"
@@ -93,6 +94,21 @@ TEST_F(ModesTest, APlacedInstanceJoinsTheWireUnderItsPinAndFlashes) {
     for (int tick = 1; tick <= 7; ++tick) Ed().Timer1Timer();
     EXPECT_EQ(Pixel(onWire), kmr::kBlack);
     EXPECT_FALSE(Scheme().Selected(1));
+}
+
+// A setup dialog that changes its instance changes the project: a click on
+// the instance in the main mode opens it, and the change is kept.
+TEST_F(ModesTest, ASetupThatChangesTheInstanceMarksTheProjectChanged) {
+    std::filesystem::create_directories("kmd");
+    std::filesystem::create_symlink(std::string(KMR_TEST_PLUGIN_DIR) + "/Testmod.kmd", "kmd/Testmod.kmd");
+    kmr::TFMain &w = Start({});
+    w.SelectedType = Type("Testmod.kmd");
+    ASSERT_GE(w.SelectedType, 0);
+    Put("Testmod.kmd", 96, 96);
+    w.Modified = false;
+    Click(Qt::LeftButton, 120, 100); // right of the part of the picture the plug-in keeps
+    EXPECT_EQ(Scheme().CountInstances(), 1) << "the click opened the setup, it placed nothing";
+    EXPECT_TRUE(w.Modified) << "the test plug-in's setup counts its calls in the instance";
 }
 
 TEST_F(ModesTest, TheRightButtonCancelsPlacingAndLeavesEveryPixel) {
