@@ -5,6 +5,8 @@
 // closed (written out) when it goes away; no handle stays open between them.
 #pragma once
 
+#include <climits>
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -39,7 +41,7 @@ private:
 };
 
 // The longest project name the main window keeps, in bytes.
-constexpr size_t kProjectNameMax = 255;
+constexpr size_t kProjectNameMax = PATH_MAX - 1;
 
 // The values of section "Setup" that the main window keeps in memory from
 // start-up to its end.

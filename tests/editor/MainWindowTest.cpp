@@ -169,13 +169,18 @@ TEST_F(MainWindowTest, FirstProject) {
         const char *what;
         QStringList arguments;
         bool autoLoad;
-        const char *storedName;
+        std::string storedName;
         std::string name;  // ProjectFileName afterwards
         QString status;    // the file name panel
         int instances;
         bool debugMenu;
     };
+    // A path of more than 255 bytes is as good a project name as any.
+    const std::string deep = std::string(120, 'a') + "/" + std::string(120, 'b') + "/" + std::string(40, 'c') + ".kpj";
+    const QString deepText = QString::fromStdString(deep);
     const Case cases[] = {
+        {"a long path named", {deepText}, false, "mine.kpj", deep, deepText, 1, false},
+        {"a long stored path autoloads", {}, true, deep, deep, deepText, 1, false},
         {"default, 0 and 1 taken", {}, false, "mine.kpj", "default2.kpj", "default2.kpj", 0, false},
         {"autoload", {}, true, "mine.kpj", "mine.kpj", "mine.kpj", 1, false},
         {"autoload of a file that is gone", {}, true, "gone.kpj", "gone.kpj", "", 0, false},
@@ -192,11 +197,13 @@ TEST_F(MainWindowTest, FirstProject) {
         edtest::AddPlugin("Delay.kmd");
         edtest::MakeProject("mine.kpj", "Delay.kmd");
         edtest::MakeProject("proj.kpj", "Delay.kmd");
+        std::filesystem::create_directories(std::filesystem::path(deep).parent_path());
+        edtest::MakeProject(deep, "Delay.kmd");
         for (const char *name : {"default.kpj", "default0.kpj", "default1.kpj"}) edtest::MakeProject(name, "Delay.kmd");
         edtest::WriteFile("bad.kpj", "not a project");
         edtest::ClearSettings();
         Store(QStringLiteral("Setup"), QStringLiteral("AvtoLoad"), c.autoLoad);
-        Store(QStringLiteral("Setup"), QStringLiteral("FileName"), QString::fromLatin1(c.storedName));
+        Store(QStringLiteral("Setup"), QStringLiteral("FileName"), QString::fromStdString(c.storedName));
         TFMain &w = Start(c.arguments);
         EXPECT_EQ(w.ProjectFileName, c.name);
         EXPECT_EQ(w.StatusFileName->text(), c.status);

@@ -95,12 +95,17 @@ TEST_F(SettingsTest, ReadingKeepsTheStoredForms) {
         EXPECT_EQ(lang, c.expected);
     }
 
-    // A project name that does not fit is taken as absent, not cut into the
-    // name of another file; an empty one stays empty.
-    Store(QStringLiteral("FileName"), QString(300, QLatin1Char('a')) + QStringLiteral(".kpj"));
+    // A project name is kept whole up to the longest path the system takes;
+    // a longer one is taken as absent, not cut into the name of another
+    // file; an empty one stays empty.
+    const QString longName = QString(300, QLatin1Char('a')) + QStringLiteral(".kpj");
+    Store(QStringLiteral("FileName"), longName);
     SetupSettings setup;
     std::string fileName;
     char lang = 0;
+    Read(setup, fileName, lang);
+    EXPECT_EQ(fileName, longName.toStdString());
+    Store(QStringLiteral("FileName"), QString(PATH_MAX, QLatin1Char('a')));
     Read(setup, fileName, lang);
     EXPECT_EQ(fileName, "default.kpj");
     Store(QStringLiteral("FileName"), QString());
