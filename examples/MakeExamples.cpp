@@ -473,7 +473,10 @@ int main(int argc, char **argv) {
         {"tone-filter.kpj", 44100, 2.0, toneFilter},
         {"echo-stereo.kpj", 44100, 3.0, echoStereo},
         {"sweep-shaper.kpj", 22050, 3.0, sweepShaper},
-        {"wave-source.kpj", 44100, 2.0, [&wave](Builder &b) { waveSource(b, wave); }},
+        // The sound file is named relative to the program folder, which holds
+        // the examples' folder, so the project works wherever that folder is.
+        {"wave-source.kpj", 44100, 2.0,
+         [&](Builder &b) { waveSource(b, outDir.filename() / wave.filename()); }},
         {"r1-echo.kpj", 44100, 10.0, r1Echo},
         {"r63-chains.kpj", 44100, 10.0, r63Chains},
     };

@@ -67,7 +67,8 @@ public:
         FileName[sizeof FileName - 1] = 0;
         wavsource::NextTmpName(TmpName, sizeof TmpName);
         kmd::WaveExtract x;
-        if (!kmd::ExtractChannel(FileName, TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x)) return false;
+        const std::string file = kmd::DataFile(FileName);
+        if (!kmd::ExtractChannel(file.c_str(), TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x)) return false;
         // Files at other rates than those of a calculation play unconverted.
         if (Convert && (int64_t)x.rate != Params->Freq && kmd::IsCalculationRate(x.rate)) {
             char work[sizeof TmpName];

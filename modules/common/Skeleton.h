@@ -53,4 +53,24 @@ inline int32_t ToInt(double v) {
     return (int32_t)v;
 }
 
+// The file a plug-in opens for a name from a project: the name itself when
+// it is absolute or names a file of the current folder; otherwise the same
+// name in the program folder (the folder that holds the plug-in's kmd
+// folder), when a file is there. So projects that name files relative to the
+// program folder, as the examples do, also calculate in a program that works
+// in another folder (the renderer writes into its output folder). Not for
+// the per-sample path: it asks the file system.
+inline std::string DataFile(const char *name) {
+    if (!name || !*name || name[0] == '/' || access(name, F_OK) == 0) return name ? name : "";
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&DataFile), &info) || !info.dli_fname) return name;
+    const std::string library = info.dli_fname; // <program folder>/kmd/<Type>.kmd
+    const size_t kmd = library.rfind('/');
+    if (kmd == std::string::npos) return name;
+    const size_t program = library.rfind('/', kmd == 0 ? 0 : kmd - 1);
+    const std::string folder = program == std::string::npos ? std::string(".") : library.substr(0, program);
+    const std::string there = folder + "/" + name;
+    return access(there.c_str(), F_OK) == 0 ? there : std::string(name);
+}
+
 } // namespace kmd
