@@ -466,7 +466,7 @@ void EditModes::TBGoClick() {
     if (check.redraw) e.Scheme.DrawAll();
     Changed();
     MessageWindow(&w_, e.Params.Lang, QString::fromStdString(CheckMessage(check)), Text(check.caption));
-    if (check.mode != EditMode::Unchanged) w_.SetMode(int(check.mode), check.resetHighlight);
+    if (check.mode != mdUnchanged) w_.SetMode(int(check.mode), check.resetHighlight);
     PendingHelp = check.help;
     if (PendingHelp != 0) ShowHelpTopic(PendingHelp);
     PendingHelp = 0;

@@ -31,9 +31,6 @@ class KeyCommands;
 class TInsp;
 class WireEditing;
 
-// Editing modes, as `Mode` holds them.
-enum : int32_t { mdMain = 0, mdDelete = 1, mdMove = 2, mdSolder = 3, mdAsk = 4, mdGo = 5 };
-
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:

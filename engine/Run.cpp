@@ -74,15 +74,15 @@ struct CheckStep {
 // memory for the ordering's flag table) cannot happen here, since the table
 // is part of the scheme; it keeps its number only.
 const CheckStep kCheckSteps[] = {
-    {kMsgNoModules, 760, EditMode::Main,
+    {kMsgNoModules, 760, mdMain,
      [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &) { return scheme.CountInstances() == 0; }},
-    {kMsgNoWires, 761, EditMode::Solder,
+    {kMsgNoWires, 761, mdSolder,
      [](MODULES &, WIRES &wires, const PARAMS &, RunCheck &) { return wires.CountSegments() == 0; }},
-    {kMsgNoNets, 762, EditMode::Solder,
+    {kMsgNoNets, 762, mdSolder,
      [](MODULES &, WIRES &wires, const PARAMS &, RunCheck &) { return wires.CountNets() == 0; }},
     // A net with two drivers is shown in red with the instances on it; the
     // highlight outlives the mode change, which therefore does not reset it.
-    {kMsgMultiDriven, 763, EditMode::Delete,
+    {kMsgMultiDriven, 763, mdDelete,
      [](MODULES &scheme, WIRES &wires, const PARAMS &, RunCheck &r) {
          const int net = scheme.FindMultiDrivenNet();
          if (net == 0) return false;
@@ -98,9 +98,9 @@ const CheckStep kCheckSteps[] = {
          r.keepHighlight = true;
          return true;
      }},
-    {kMsgNoMemory, 0, EditMode::Unchanged, [](MODULES &, WIRES &, const PARAMS &, RunCheck &) { return false; }},
+    {kMsgNoMemory, 0, mdUnchanged, [](MODULES &, WIRES &, const PARAMS &, RunCheck &) { return false; }},
     // Orders the scheme; the count of instances left out goes on to step 7.
-    {kMsgNetOutOfRange, 764, EditMode::Delete,
+    {kMsgNetOutOfRange, 764, mdDelete,
      [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
          const int unordered = scheme.Order();
          r.redraw = unordered != 0;
@@ -111,27 +111,27 @@ const CheckStep kCheckSteps[] = {
     // Instances left out of the order. An input on a wire that no output
     // drives leaves its instance out as a loop would, but the user must
     // connect it rather than add a feedback module, so that is said first.
-    {kMsgUnordered, 765, EditMode::Unchanged,
+    {kMsgUnordered, 765, mdUnchanged,
      [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
          if (r.count == 0) return false;
          if (SelectUndrivenInputs(scheme) > 0) {
              r.count = 0;
              r.message = kMsgUndriven;
              r.help = 766;
-             r.mode = EditMode::Solder;
+             r.mode = mdSolder;
          } else if (r.count == 1) {
              r.message = kMsgOneUnordered;
          }
          return true;
      }},
-    {kMsgUnconnected, 766, EditMode::Solder,
+    {kMsgUnconnected, 766, mdSolder,
      [](MODULES &scheme, WIRES &, const PARAMS &, RunCheck &r) {
          if (scheme.FindUnconnectedInputs() == 0) return false;
          r.redraw = true;
          return true;
      }},
     // A duration of 0 and every duration that gives no countable run.
-    {kMsgNoDuration, 767, EditMode::Main,
+    {kMsgNoDuration, 767, mdMain,
      [](MODULES &, WIRES &, const PARAMS &params, RunCheck &) {
          return RunSamples(params.Freq, params.FullTime) < 0;
      }},
@@ -152,7 +152,7 @@ RunCheck CheckRun(MODULES &scheme, WIRES &wires, const PARAMS &params) {
     }
     r.ok = true;
     r.step = r.message = r.caption = r.help = r.count = 0;
-    r.mode = EditMode::Unchanged;
+    r.mode = mdUnchanged;
     return r;
 }
 

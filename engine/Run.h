@@ -23,8 +23,9 @@
 
 namespace kmr {
 
-// Editing modes of the editor, by their numbers; Unchanged leaves the mode.
-enum class EditMode : int32_t { Unchanged = -1, Main = 0, Delete = 1, Move = 2, Solder = 3, Ask = 4, Go = 5 };
+// The editing modes of the editor, by their numbers, which the mode buttons
+// and the run check's refusals use alike; mdUnchanged leaves the mode as it is.
+enum EditMode : int32_t { mdUnchanged = -1, mdMain = 0, mdDelete = 1, mdMove = 2, mdSolder = 3, mdAsk = 4, mdGo = 5 };
 
 // Text numbers of the run's messages.
 enum : int {
@@ -66,7 +67,7 @@ struct RunCheck {
     int count = 0;       // for message 15: the number of unordered instances
     int net = 0;         // for message 11: the net drawn in red (0 when unknown)
     int help = 0;        // help topic to open after the message; 0 none
-    EditMode mode = EditMode::Unchanged; // mode of the editor afterwards
+    EditMode mode = mdUnchanged; // mode of the editor afterwards
     bool resetHighlight = true; // the mode change ends highlights (not step 4)
     bool redraw = false; // selection marks changed: redraw the scheme
     bool keepHighlight = false; // step 4: the red net stays until the next mode change

@@ -109,9 +109,9 @@ TEST_P(RunCheckTest, RefusesWithItsMessageAndStartsNothing) {
 }
 
 const CheckCase kCheckCases[] = {
-    {"NoInstance", [](RunFixture &) {}, 1, 7, 760, kmr::EditMode::Main, 0, 0, {}},
+    {"NoInstance", [](RunFixture &) {}, 1, 7, 760, kmr::mdMain, 0, 0, {}},
     {"NoWires", [](RunFixture &f) { f.add(-1, 1, false); }, 2, 8, 761,
-     kmr::EditMode::Solder, 0, 0, {}},
+     kmr::mdSolder, 0, 0, {}},
     {"TwoJoinedOutputs",
      [](RunFixture &f) {
          f.add(-1, 1);
@@ -119,13 +119,13 @@ const CheckCase kCheckCases[] = {
          f.add(1, 3);
          f.add(3, -1);
      },
-     4, 11, 763, kmr::EditMode::Delete, 0, 3, {2, 3, 4}},
+     4, 11, 763, kmr::mdDelete, 0, 3, {2, 3, 4}},
     {"LoopOfOneWithoutFeedback",
      [](RunFixture &f) {
          f.add(-1, 1);
          f.add(2, 2);
      },
-     7, 14, 765, kmr::EditMode::Unchanged, 1, 0, {2}},
+     7, 14, 765, kmr::mdUnchanged, 1, 0, {2}},
     {"LoopOfThreeWithoutFeedback",
      [](RunFixture &f) {
          f.add(-1, 4);
@@ -133,40 +133,40 @@ const CheckCase kCheckCases[] = {
          f.add(2, 3);
          f.add(3, 1);
      },
-     7, 15, 765, kmr::EditMode::Unchanged, 3, 0, {2, 3, 4}},
+     7, 15, 765, kmr::mdUnchanged, 3, 0, {2, 3, 4}},
     {"InputOnUndrivenNet",
      [](RunFixture &f) {
          f.add(-1, 1);
          f.add(7, -1);
      },
-     7, kmr::kMsgUndriven, 766, kmr::EditMode::Solder, 0, 0, {2}},
+     7, kmr::kMsgUndriven, 766, kmr::mdSolder, 0, 0, {2}},
     {"UndrivenInputBesideALoop", // the wire is the first thing to mend
      [](RunFixture &f) {
          f.add(-1, 1);
          f.add(2, 2);
          f.add(7, -1);
      },
-     7, kmr::kMsgUndriven, 766, kmr::EditMode::Solder, 0, 0, {3}},
+     7, kmr::kMsgUndriven, 766, kmr::mdSolder, 0, 0, {3}},
     {"NetOutOfRange",
      [](RunFixture &f) {
          f.add(-1, 1);
          f.add(2000, -1);
      },
-     6, 13, 764, kmr::EditMode::Delete, 0, 0, {2}},
+     6, 13, 764, kmr::mdDelete, 0, 0, {2}},
     {"OpenInput",
      [](RunFixture &f) {
          f.add(-1, 1);
          f.add(0, -1);
          f.add(1, -1);
      },
-     8, 16, 766, kmr::EditMode::Solder, 0, 0, {2}},
+     8, 16, 766, kmr::mdSolder, 0, 0, {2}},
     {"ZeroDurationAfterAnOpenInput",
      [](RunFixture &f) {
          f.params.FullTime = 0.0;
          f.add(-1, 1);
          f.add(0, -1);
      },
-     8, 16, 766, kmr::EditMode::Solder, 0, 0, {2}},
+     8, 16, 766, kmr::mdSolder, 0, 0, {2}},
 };
 
 // Every duration that gives no countable run is refused at the last step,
@@ -196,7 +196,7 @@ std::vector<CheckCase> allCheckCases() {
                          f.add(-1, 1);
                          f.add(1, -1);
                      },
-                     9, 17, 767, kmr::EditMode::Main, 0, 0, {}});
+                     9, 17, 767, kmr::mdMain, 0, 0, {}});
     return v;
 }
 
