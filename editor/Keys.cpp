@@ -8,7 +8,7 @@
 
 #include "Help.h"
 #include "Strings.h"
-#include "Umain.h"
+#include "Ugo.h"
 #include "Wires.h"
 
 namespace kmr {
@@ -79,8 +79,9 @@ int CommandKey(const QKeyEvent &event) {
     return key;
 }
 
-KeyCommands::KeyCommands(TFMain &window) : QObject(&window), w_(window) {
-    SetHelpContext(&w_, kMainHelpContext);
+KeyCommands::KeyCommands(EditorWindow &window, EditModes &editor, WireEditing &wiring)
+    : QObject(&editor), w_(window), editor_(editor), wiring_(wiring) {
+    SetHelpContext(&w_.Widget(), kMainHelpContext);
     qApp->installEventFilter(this);
 }
 
@@ -91,8 +92,7 @@ void KeyCommands::SetInspectorWindow(QWidget *inspector) { inspector_ = inspecto
 void KeyCommands::SetPictureExport(std::function<void()> exportPicture) { exportPicture_ = std::move(exportPicture); }
 
 bool KeyCommands::GestureInProgress() const {
-    const EditModes &ed = *w_.Editor;
-    return ed.placing || ed.moving != 0 || (w_.Wiring && (w_.Wiring->Laying() || w_.Wiring->Dragging()));
+    return editor_.placing || editor_.moving != 0 || wiring_.Laying() || wiring_.Dragging();
 }
 
 bool KeyCommands::eventFilter(QObject *watched, QEvent *event) {
@@ -108,16 +108,16 @@ bool KeyCommands::eventFilter(QObject *watched, QEvent *event) {
         ShowHelpTopic(topic);
         return true;
     }
-    if (widget->window() != &w_) return false;
+    if (widget->window() != &w_.Widget()) return false;
     return FormKeyDown(CommandKey(*key), key->modifiers());
 }
 
 bool KeyCommands::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     if (!IsTableKey(key)) return false;
     // While a calculation runs the schematic is its own: not one key acts.
-    if (w_.EditingLocked()) return true;
+    if (w_.RunActive()) return true;
 
-    EditModes &ed = *w_.Editor;
+    EditModes &ed = editor_;
     EditorEngine &e = w_.Engine();
     const QPoint p = ed.LastMouse;
     const CPOINT at{p.x(), p.y()};
@@ -132,7 +132,7 @@ bool KeyCommands::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         }
         if (e.Scheme.CountInstances() == 0) return true;
         if (const int slot = e.Scheme.FindAt(at)) {
-            w_.StatusText->setText(Text(4) + QString::number(slot));
+            w_.ShowStatus(Text(4) + QString::number(slot));
             ed.ModuleCtx = slot;
         }
         if (ed.ModuleCtx == 0) ed.ModuleCtx = 1;
@@ -142,16 +142,16 @@ bool KeyCommands::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         if (exportPicture_) exportPicture_();
         return true;
     case Qt::Key_F8:
-        if (!busy && w_.Wiring) w_.Wiring->DeleteNetCommand(p);
+        if (!busy) wiring_.DeleteNetCommand(p);
         return true;
     case Qt::Key_Delete:
         if (!busy) ed.DeleteSegmentCommand(p);
         return true;
     case Qt::Key_A:
-        if (!busy && w_.Wiring) w_.Wiring->TurnCommand(p);
+        if (!busy) wiring_.TurnCommand(p);
         return true;
     case Qt::Key_F:
-        if (!busy && w_.Wiring) w_.Wiring->SplitCommand(p);
+        if (!busy) wiring_.SplitCommand(p);
         return true;
     default:
         break;
@@ -162,7 +162,7 @@ bool KeyCommands::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     switch (key) {
     case Qt::Key_T:
         // Shown once the key has been handled, as the start-up tip is.
-        if (e.Params.Lang == 0) QMetaObject::invokeMethod(&w_, [this] { w_.ShowTipOfDay(); }, Qt::QueuedConnection);
+        if (e.Params.Lang == 0) QMetaObject::invokeMethod(this, [this] { w_.ShowTipOfDay(); }, Qt::QueuedConnection);
         return true;
     case Qt::Key_V:
         if (busy) return true;

@@ -24,19 +24,24 @@
 #include <QPointer>
 #include <functional>
 
+#include "EditorWindow.h"
+
 class QKeyEvent;
 class QWidget;
 
 namespace kmr {
 
-class TFMain;
+class EditModes;
+class WireEditing;
 
 class KeyCommands : public QObject {
     Q_OBJECT
 public:
     // Watches the keys of the whole program: the table for the main window,
     // the help key for every window.
-    explicit KeyCommands(TFMain &window);
+    // `editor` and `wiring` are the parts whose commands the keys call;
+    // `window` is the main window whose keys these are.
+    KeyCommands(EditorWindow &window, EditModes &editor, WireEditing &wiring);
     ~KeyCommands() override;
 
     // One key of the main window, `key` a Qt key code (letters upper-case).
@@ -58,7 +63,9 @@ private:
     // the schematic wait for its end, which still refers to them.
     bool GestureInProgress() const;
 
-    TFMain &w_;
+    EditorWindow &w_;
+    EditModes &editor_;
+    WireEditing &wiring_;
     QPointer<QWidget> inspector_;
     std::function<void()> exportPicture_;
 };

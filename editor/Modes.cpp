@@ -14,7 +14,7 @@
 #include "ModuleCopy.h"
 #include "Strings.h"
 #include "Uaboutmo.h"
-#include "Umain.h"
+#include "Ugo.h"
 #include "Umessage.h"
 
 namespace kmr {
@@ -30,10 +30,10 @@ std::string NewLabelText() { return Utf8ToCp1251(GetString(25)); }
 
 } // namespace
 
-EditModes::EditModes(TFMain &window) : QObject(&window), w_(window) {
-    for (MOVEDSEGMENT &m : Moved) m.line.surface = &w_.Canvas->Surface();
+EditModes::EditModes(EditorWindow &window, QObject *parent) : QObject(parent), w_(window) {
+    for (MOVEDSEGMENT &m : Moved) m.line.surface = &w_.Area().Surface();
     CreateMenus();
-    w_.Canvas->SetInput(this);
+    w_.Area().SetInput(this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
@@ -47,9 +47,9 @@ void EditModes::SetWireGestures(WireGestures *gestures) { wires_ = gestures ? ge
 
 bool EditModes::Locked() const { return w_.RunActive(); }
 
-void EditModes::Changed() { w_.Canvas->update(); }
+void EditModes::Changed() { w_.Area().update(); }
 
-void EditModes::ShowSlot(int slot) { w_.StatusText->setText(Text(4) + QString::number(slot)); }
+void EditModes::ShowSlot(int slot) { w_.ShowStatus(Text(4) + QString::number(slot)); }
 
 void EditModes::SetupInstance(int slot) {
     MODULES &scheme = w_.Engine().Scheme;
@@ -96,10 +96,10 @@ void EditModes::FormMouseDown(Qt::MouseButton button, QPoint p) {
         if (const int slot = e.Scheme.FindAt(at)) {
             ShowSlot(slot);
             ModuleCtx = slot;
-            PopupMenuModule->popup(w_.Canvas->mapToGlobal(p));
+            PopupMenuModule->popup(w_.Area().mapToGlobal(p));
         } else {
             PopupPoint = p;
-            PopupMenuMain->popup(w_.Canvas->mapToGlobal(p));
+            PopupMenuMain->popup(w_.Area().mapToGlobal(p));
         }
         return;
     }
@@ -151,7 +151,7 @@ void EditModes::FormMouseMove(QPoint p) {
     LastMouse = p;
     if (Locked()) return;
     EditorEngine &e = w_.Engine();
-    Surface *surface = &w_.Canvas->Surface();
+    Surface *surface = &w_.Area().Surface();
     if (w_.Mode == mdMain && placing) {
         e.Types.DrawTypePicture(placingType_, surface, ghost.x, ghost.y, RasterOp::Invert);
         ghost = Point(p);
@@ -192,14 +192,14 @@ void EditModes::MainModeClick(QPoint p) {
     // is always the one that was drawn.
     placingType_ = w_.SelectedType;
     ghost = Point(p);
-    e.Types.DrawTypePicture(placingType_, &w_.Canvas->Surface(), ghost.x, ghost.y, RasterOp::Invert);
+    e.Types.DrawTypePicture(placingType_, &w_.Area().Surface(), ghost.x, ghost.y, RasterOp::Invert);
     placing = true;
 }
 
 void EditModes::EndPlacing(QPoint p, bool cancelled) {
     EditorEngine &e = w_.Engine();
     placing = false;
-    e.Types.DrawTypePicture(placingType_, &w_.Canvas->Surface(), ghost.x, ghost.y, RasterOp::Invert);
+    e.Types.DrawTypePicture(placingType_, &w_.Area().Surface(), ghost.x, ghost.y, RasterOp::Invert);
     if (cancelled) return;
     const CPOINT at = Point(p);
     const CPOINT q = Snap16(at);
@@ -219,7 +219,7 @@ void EditModes::EndPlacing(QPoint p, bool cancelled) {
 
 void EditModes::StartMove(QPoint p, int slot) {
     EditorEngine &e = w_.Engine();
-    Surface *surface = &w_.Canvas->Surface();
+    Surface *surface = &w_.Area().Surface();
     MODULE *m = e.Scheme.Get(slot);
     moving = slot;
     moveStart = m->loc;
@@ -270,7 +270,7 @@ void EditModes::HideMovedLines() {
 
 void EditModes::EndMove(QPoint p, bool cancelled) {
     EditorEngine &e = w_.Engine();
-    Surface *surface = &w_.Canvas->Surface();
+    Surface *surface = &w_.Area().Surface();
     MODULE *m = e.Scheme.Get(moving);
     CPOINT r = Point(p) - grab;
     DrawInstance(m, surface, RasterOp::Invert);
@@ -319,14 +319,12 @@ void EditModes::EndMove(QPoint p, bool cancelled) {
 
 void EditModes::AskModeClick(QPoint p) {
     EditorEngine &e = w_.Engine();
-    w_.StatusText->clear();
+    w_.ShowStatus(QString());
     if (const int slot = FindSegmentAt(e.Wires, Point(p))) {
         const int net = e.Wires.Slot(slot)->net;
-        e.Wires.DrawNet(net, kWhite);
         if (e.Scheme.SelectOnNet(net) > 0) e.Scheme.DrawAll();
-        HighlightPending = true;
-        HighlightCountdown = 7;
-        w_.StatusText->setText(Text(2) + QString::number(net) + Text(3) + QString::number(slot));
+        Flash(0, net, kWhite);
+        w_.ShowStatus(Text(2) + QString::number(net) + Text(3) + QString::number(slot));
     } else if (const int slot = e.Scheme.FindAt(Point(p))) {
         ShowSlot(slot);
         SetupInstance(slot);
@@ -344,24 +342,21 @@ void EditModes::DeleteSegmentCommand(QPoint p) {
 }
 
 bool EditModes::CanPlaceAt(CPOINT p) const {
-    const int64_t W = w_.width(), H = w_.height(), T = w_.Panel1->height();
+    const EditorWindow::AreaLimits a = w_.Limits();
+    const int64_t W = a.width, H = a.height, T = a.toolbarHeight;
     return p.x >= 0 && p.x <= W - 32 && p.y >= 0 && p.y >= T && p.y <= H - T - 24;
 }
 
 bool EditModes::CanPutPoint(CPOINT p) const {
-    const int64_t W = w_.width(), H = w_.height(), T = w_.Panel1->height();
+    const EditorWindow::AreaLimits a = w_.Limits();
+    const int64_t W = a.width, H = a.height, T = a.toolbarHeight;
     return p.x >= 0 && p.x <= W && p.y >= 0 && p.y >= T && p.y <= H - T;
 }
 
 void EditModes::ConnectPins(int slot) {
     EditorEngine &e = w_.Engine();
     const PinConnections joined = kmr::ConnectPins(e.Wires, e.Scheme, slot);
-    for (int i = 0; i < joined.count; ++i) {
-        e.Scheme.Select(slot);
-        e.Wires.DrawNet(joined.net[i], kYellow);
-        HighlightPending = true;
-        HighlightCountdown = 7;
-    }
+    for (int i = 0; i < joined.count; ++i) Flash(slot, joined.net[i], kYellow);
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +371,7 @@ void EditModes::LabelMouseDown(int slot, Qt::MouseButton button, QPoint, QPoint 
         PopupMenuLabel->popup(global);
         return;
     }
-    QLabel *widget = w_.Canvas->LabelWidget(slot);
+    QLabel *widget = w_.Area().LabelWidget(slot);
     if (!widget) return;
     DragLabel = slot;
     labels.DraggedLabel = slot;
@@ -394,15 +389,15 @@ void EditModes::LabelMouseMove(int slot, QPoint global) {
     if (!labelMoved_ && (global - labelGrab_).manhattanLength() < 2) return;
     labelMoved_ = true;
     LABEL *label = w_.Engine().Labels.Get(slot);
-    QLabel *widget = w_.Canvas->LabelWidget(slot);
+    QLabel *widget = w_.Area().LabelWidget(slot);
     if (!label || !widget) return;
-    const QPoint corner = w_.Canvas->mapFromGlobal(global);
+    const QPoint corner = w_.Area().mapFromGlobal(global);
     label->Left = corner.x();
     label->Top = corner.y();
     widget->move(corner);
     // Moving a child of the drawing area repaints the area under the
     // toolbar, which lies on top of it; the toolbar is painted again.
-    w_.Panel1->update();
+    w_.RepaintToolbar();
     // The label's place is part of the project.
     w_.Modified = true;
 }
@@ -411,6 +406,14 @@ void EditModes::LabelMouseUp(int) { labelDragging_ = false; }
 
 // ---------------------------------------------------------------------------
 // Highlights, timer and modes
+
+void EditModes::Flash(int slot, int net, uint32_t colour) {
+    EditorEngine &e = w_.Engine();
+    if (slot) e.Scheme.Select(slot);
+    if (net) e.Wires.DrawNet(net, colour);
+    HighlightPending = true;
+    HighlightCountdown = kFlashTicks;
+}
 
 void EditModes::ResetHighlight() {
     if (!HighlightPending || Locked()) return;
@@ -428,7 +431,7 @@ void EditModes::Timer1Timer() {
         // The countdown waits: ending a highlight would redraw the scheme.
         const int progress = w_.Run().Progress();
         if (w_.Run().Running() && progress != -1)
-            w_.StatusText->setText(Text(6) + QString::number(progress) + QStringLiteral(" %"));
+            w_.ShowStatus(Text(6) + QString::number(progress) + QStringLiteral(" %"));
         return;
     }
     if (HighlightCountdown != 0 && --HighlightCountdown == 0) {
@@ -457,7 +460,7 @@ void EditModes::TBGoClick() {
         w_.ErrorShown = false;
         HighlightCountdown = 1;
     }
-    const RunCheck check = e.Go.Go(PostRunEndTo(&w_));
+    const RunCheck check = e.Go.Go(PostRunEndTo(&w_.Widget()));
     if (check.ok) {
         w_.RunStarted();
         return;
@@ -465,7 +468,7 @@ void EditModes::TBGoClick() {
     if (check.message == 0) return; // a run is still going
     if (check.redraw) e.Scheme.DrawAll();
     Changed();
-    MessageWindow(&w_, e.Params.Lang, QString::fromStdString(CheckMessage(check)), Text(check.caption));
+    MessageWindow(&w_.Widget(), e.Params.Lang, QString::fromStdString(CheckMessage(check)), Text(check.caption));
     if (check.mode != mdUnchanged) w_.SetMode(int(check.mode), check.resetHighlight);
     PendingHelp = check.help;
     if (PendingHelp != 0) ShowHelpTopic(PendingHelp);
@@ -484,13 +487,13 @@ void EditModes::GoEnded(RunEnd end, int64_t elapsedMs, bool quiet) {
     case RunEnd::Finished: {
         w_.SetMode(mdAsk, true);
         const int64_t ms = std::max<int64_t>(elapsedMs, 0);
-        w_.StatusText->setText(Text(18) + QString::number(ms / 1000) + QLatin1Char('.') +
+        w_.ShowStatus(Text(18) + QString::number(ms / 1000) + QLatin1Char('.') +
                                QStringLiteral("%1").arg(int(ms % 1000), 3, 10, QLatin1Char('0')) + Text(74));
         break;
     }
     case RunEnd::Cancelled:
         w_.SetMode(mdMain, true);
-        w_.StatusText->setText(Text(19));
+        w_.ShowStatus(Text(19));
         break;
     case RunEnd::StartFailed:
         PendingHelp = kHelpStartFailed;
@@ -500,11 +503,11 @@ void EditModes::GoEnded(RunEnd end, int64_t elapsedMs, bool quiet) {
     }
     // The calculation marked the instance that refused to start and those
     // whose stop failed; they are shown selected until the next press.
-    w_.Canvas->Redraw();
+    w_.Area().Redraw();
     for (int s = 1; s < MODULES::kSlotCount; ++s) HighlightPending = HighlightPending || e.Scheme.Selected(s);
     if (end == RunEnd::StartFailed) {
         if (!quiet) {
-            MessageWindowById(&w_, e.Params.Lang, kMsgStartFailed, kMsgStartFailedCaption);
+            MessageWindowById(&w_.Widget(), e.Params.Lang, kMsgStartFailed, kMsgStartFailedCaption);
             w_.ErrorShown = true;
             ShowHelpTopic(PendingHelp);
         }
@@ -522,7 +525,7 @@ void EditModes::CreateMenus() {
         return a;
     };
 
-    PopupMenuModule = new QMenu(&w_);
+    PopupMenuModule = new QMenu(&w_.Widget());
     PopupMenuModule->setObjectName(QStringLiteral("PopupMenuModule"));
     pmModuleSetup = entry(PopupMenuModule, &EditModes::pmModuleSetupClick);
     pmModuleDelete = entry(PopupMenuModule, &EditModes::pmModuleDeleteClick);
@@ -539,7 +542,7 @@ void EditModes::CreateMenus() {
         pmModuleAbout->setText(Text(107));
     });
 
-    PopupMenuMain = new QMenu(&w_);
+    PopupMenuMain = new QMenu(&w_.Widget());
     PopupMenuMain->setObjectName(QStringLiteral("PopupMenuMain"));
     pmPaste = entry(PopupMenuMain, &EditModes::pmPasteClick);
     pmAddText = entry(PopupMenuMain, &EditModes::pmAddTextClick);
@@ -550,7 +553,7 @@ void EditModes::CreateMenus() {
         pmAddText->setText(Text(39));
     });
 
-    PopupMenuLabel = new QMenu(&w_);
+    PopupMenuLabel = new QMenu(&w_.Widget());
     PopupMenuLabel->setObjectName(QStringLiteral("PopupMenuLabel"));
     pmLabelEdit = entry(PopupMenuLabel, &EditModes::pmLabelEditClick);
     pmLabelDelete = entry(PopupMenuLabel, &EditModes::pmLabelDeleteClick);
@@ -559,17 +562,15 @@ void EditModes::CreateMenus() {
         pmLabelDelete->setText(Text(44));
     });
 
-    connect(w_.mAddText, &QAction::triggered, this, &EditModes::mAddTextClick);
-    connect(w_.mWInsp, &QAction::triggered, this, &EditModes::mWInspClick);
-    connect(&w_, &TFMain::LanguageApplied, this, [this] { pmInsp->setText(Text(92)); });
     SetInspector({});
     SetLabelEditor({});
 }
 
+void EditModes::LanguageApplied() { pmInsp->setText(Text(92)); }
+
 void EditModes::SetInspector(std::function<void(int)> open) {
     inspector_ = std::move(open);
     pmInsp->setEnabled(bool(inspector_));
-    w_.mWInsp->setEnabled(bool(inspector_));
 }
 
 void EditModes::SetLabelEditor(std::function<void(int, QPoint)> open) {
@@ -616,7 +617,7 @@ void EditModes::pmModuleHelpClick() {
 }
 
 void EditModes::pmModuleAboutClick() {
-    if (MODULE *m = ContextInstance()) ShowModuleAbout(&w_, w_.Engine().Types.GetType(m->Index));
+    if (MODULE *m = ContextInstance()) ShowModuleAbout(&w_.Widget(), w_.Engine().Types.GetType(m->Index));
 }
 
 void EditModes::pmPasteClick() {
@@ -624,12 +625,7 @@ void EditModes::pmPasteClick() {
     EditorEngine &e = w_.Engine();
     const MODULECOPY::PasteResult pasted = e.ModuleCopy.PasteModule(e.Scheme, e.Wires, Point(PopupPoint));
     if (pasted.changed) w_.Modified = true;
-    for (int i = 0; i < pasted.nets.count; ++i) {
-        e.Scheme.Select(pasted.slot);
-        e.Wires.DrawNet(pasted.nets.net[i], kYellow);
-        HighlightPending = true;
-        HighlightCountdown = 7;
-    }
+    for (int i = 0; i < pasted.nets.count; ++i) Flash(pasted.slot, pasted.nets.net[i], kYellow);
     Changed();
 }
 

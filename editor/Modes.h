@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "Canvas.h"
+#include "EditorWindow.h"
 #include "Cpoint.h"
 #include "Netedit.h"
 #include "Rubline.h"
@@ -28,8 +29,6 @@ class QMenu;
 class QTimer;
 
 namespace kmr {
-
-class TFMain;
 
 // The wire gestures of the Solder and Move modes. The drawing area hands
 // them over at the moments named below; this base does nothing, so until
@@ -67,7 +66,9 @@ struct MOVEDSEGMENT {
 class EditModes : public QObject, public CanvasInput {
     Q_OBJECT
 public:
-    explicit EditModes(TFMain &window);
+    // `parent` owns the object; the parts reach the window only through
+    // `window`.
+    EditModes(EditorWindow &window, QObject *parent);
     ~EditModes() override;
 
     void SetWireGestures(WireGestures *gestures);
@@ -81,6 +82,11 @@ public:
     // Ends a temporary highlight: marks cleared, segments and instances
     // drawn normally.
     void ResetHighlight();
+    // A temporary highlight that the timer ends after kFlashTicks ticks:
+    // the instance in `slot` selected and `net` drawn in `colour` (either
+    // may be 0 for none).
+    static constexpr int kFlashTicks = 7;
+    void Flash(int slot, int net, uint32_t colour);
     // Every 100 ms: ends a highlight after its ticks; shows the progress of
     // a running calculation.
     void Timer1Timer();
@@ -122,6 +128,9 @@ public:
     // inspector for an instance slot, the label editor for a label placed
     // near a screen point. Their menu entries are enabled only then.
     void SetInspector(std::function<void(int slot)> open);
+    bool InspectorAttached() const { return bool(inspector_); }
+    // The captions that follow the interface language.
+    void LanguageApplied();
     void SetLabelEditor(std::function<void(int label, QPoint global)> open);
 
     // --- State -------------------------------------------------------------
@@ -174,7 +183,7 @@ private:
     bool Locked() const;
     void Changed();
 
-    TFMain &w_;
+    EditorWindow &w_;
     WireGestures noWires_;
     WireGestures *wires_ = &noWires_;
     int placingType_ = -1;      // the type whose picture follows the mouse

@@ -127,10 +127,13 @@ TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *paren
         ImageList1.push_back(ProgramPicture(QString::fromLatin1(name)));
 
     FormGo = new TFormGo(this, *run_);
-    Editor = new EditModes(*this);
-    Wiring = new WireEditing(*this);
+    Editor = new EditModes(*this, this);
+    Wiring = new WireEditing(*this, *Editor);
     Editor->SetWireGestures(Wiring);
-    Keys = new KeyCommands(*this);
+    Keys = new KeyCommands(*this, *Editor, *Wiring);
+    connect(mAddText, &QAction::triggered, Editor, &EditModes::mAddTextClick);
+    connect(mWInsp, &QAction::triggered, Editor, &EditModes::mWInspClick);
+    connect(this, &TFMain::LanguageApplied, Editor, &EditModes::LanguageApplied);
     Keys->SetPictureExport([this] { PictureClick(); });
     Insp = new TInsp(engine_, this);
     Insp->SetLocked([this] { return EditingLocked(); });
@@ -138,6 +141,7 @@ TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *paren
     connect(this, &TFMain::SchematicReplacing, this, &TFMain::InstancesAboutToChange);
     connect(this, &TFMain::LanguageApplied, Insp, &TInsp::LanguageChanged);
     Editor->SetInspector([this](int slot) { Insp->OpenFor(slot); });
+    mWInsp->setEnabled(Editor->InspectorAttached());
     Keys->SetInspectorWindow(Insp);
     SetSettingsDialog([this](double &fullTime, int32_t &freq) {
         TFormParams form(*this);
@@ -658,6 +662,12 @@ void TFMain::RunEnded(RunEnd end) {
 // Inspector
 
 void TFMain::InstancesAboutToChange() { Insp->Clear(); }
+
+void TFMain::ShowStatus(const QString &text) { StatusText->setText(text); }
+
+EditorWindow::AreaLimits TFMain::Limits() const { return AreaLimits{width(), height(), Panel1->height()}; }
+
+void TFMain::RepaintToolbar() { Panel1->update(); }
 
 void TFMain::InstanceEditedOutside(int slot) {
     Modified = true;

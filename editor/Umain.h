@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "EditorWindow.h"
 #include "Globals.h"
 #include "Modes.h"
 #include "Settings.h"
@@ -31,7 +32,7 @@ class KeyCommands;
 class TInsp;
 class WireEditing;
 
-class TFMain : public QMainWindow {
+class TFMain : public QMainWindow, public EditorWindow {
     Q_OBJECT
 public:
     struct StartOptions {
@@ -46,14 +47,19 @@ public:
     // --- State kept for the whole run ---------------------------------
     std::string ProjectFileName; // as typed or chosen; empty: no name
     std::string StartDir;        // the current folder at start-up, with a trailing "/"
-    bool Modified = false;
+    // Modified, Mode, SelectedType and ErrorShown are the state the window
+    // shares with its parts (EditorWindow).
     bool ReadOnly = false;
-    int32_t Mode = mdMain;
-    int32_t SelectedType = 0;
-    bool ErrorShown = false;     // the last Go left a refusal or failure on the screen
     SetupSettings Setup;         // section "Setup" of the settings store
 
-    EditorEngine &Engine() { return engine_; }
+    // --- What the parts see of the window (EditorWindow) ----------------
+    EditorEngine &Engine() override { return engine_; }
+    QWidget &Widget() override { return *this; }
+    DrawingArea &Area() override { return *Canvas; }
+    void ShowStatus(const QString &text) override;
+    AreaLimits Limits() const override;
+    void RepaintToolbar() override;
+    bool SegConvertion() const override { return Setup.SegConvertion; }
 
     // --- Language ------------------------------------------------------
     // Loads the language table of PARAMS.Lang and sets every caption.
@@ -112,7 +118,7 @@ public:
 
     // --- Modes and the module panel -----------------------------------
     // Mode = mode, its button pressed; `reset` ends temporary highlights.
-    void SetMode(int mode, bool reset);
+    void SetMode(int mode, bool reset) override;
     void RebuildPanel();
     void SetPanelHints();
     void BuildModulesMenu();
@@ -130,27 +136,27 @@ public:
     // --- Calculation ---------------------------------------------------
     // The Go command calls this once the calculation thread runs: the
     // toolbar stops reacting and the progress window shows.
-    void RunStarted();
+    void RunStarted() override;
     // The end of the run as the calculation thread reported it.
     void RunEnded(RunEnd end);
-    bool RunActive() const { return runActive_; }
+    bool RunActive() const override { return runActive_; }
     // True from the start of a calculation until its end has been reported:
     // nothing may then change the scheme, the wires or the labels.
     bool EditingLocked() const { return runActive_; }
     // Replaces how the window sees the calculation (tests).
     void SetRun(GoRun *run);
-    GoRun &Run() { return *run_; }
+    GoRun &Run() override { return *run_; }
 
-    void ShowTipOfDay();
+    void ShowTipOfDay() override;
 
     // --- Inspector -----------------------------------------------------
     // Instances are about to be removed or the whole schematic replaced:
     // the inspector lets go of the instance it shows. Every deletion and
     // SchematicReplacing call this first.
-    void InstancesAboutToChange();
+    void InstancesAboutToChange() override;
     // An instance was changed by its setup dialog: the project is changed,
     // the instance is drawn again and the inspector shows its values.
-    void InstanceEditedOutside(int slot);
+    void InstanceEditedOutside(int slot) override;
 
     // --- Controls ------------------------------------------------------
     QMenu *mFile, *mModules, *mSetup, *mDebug, *mDescription, *mWindow, *mTeach, *mHelp;

@@ -5,7 +5,7 @@
 
 #include "Seam.h"
 #include "Strings.h"
-#include "Umain.h"
+#include "Ugo.h"
 
 namespace kmr {
 
@@ -30,9 +30,9 @@ void Redraw(MODULES &scheme, int slot) {
 
 } // namespace
 
-WireEditing::WireEditing(TFMain &window) : QObject(window.Editor), w_(window) {
-    LayingLine.surface = &w_.Canvas->Surface();
-    for (MOVEDSEGMENT &r : Dragged) r.line.surface = &w_.Canvas->Surface();
+WireEditing::WireEditing(EditorWindow &window, EditModes &editor) : QObject(&editor), w_(window), editor_(editor) {
+    LayingLine.surface = &w_.Area().Surface();
+    for (MOVEDSEGMENT &r : Dragged) r.line.surface = &w_.Area().Surface();
 }
 
 WireEditing::~WireEditing() = default;
@@ -52,19 +52,19 @@ void WireEditing::StartLaying(QPoint p) {
     // highlight.
     StartInstance = e.Scheme.FindPinOwner(start);
     if (StartInstance) e.Scheme.DrawSelected(StartInstance);
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 void WireEditing::LayingMove(QPoint p) {
     LayingLine.MoveSecond(p.x(), p.y(), kGreen);
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 bool WireEditing::AskJoin() {
     // The other net is red and the wire green on the image now; the window
     // shows them while the question is open.
-    w_.Canvas->update();
-    QMessageBox box(QMessageBox::Question, QString(), Text(90), QMessageBox::Yes | QMessageBox::No, &w_);
+    w_.Area().update();
+    QMessageBox box(QMessageBox::Question, QString(), Text(90), QMessageBox::Yes | QMessageBox::No, &w_.Widget());
     box.setObjectName(QStringLiteral("JoinQuestion"));
     box.button(QMessageBox::Yes)->setText(Text(122));
     box.button(QMessageBox::No)->setText(Text(121));
@@ -74,7 +74,7 @@ bool WireEditing::AskJoin() {
 
 void WireEditing::EndLaying(QPoint r, bool cancelled) {
     EditorEngine &e = w_.Engine();
-    EditModes &ed = *w_.Editor;
+    EditModes &ed = editor_;
     LayingLine.Hide();
     const CPOINT a{LayingLine.x1, LayingLine.y1}, b{LayingLine.x2, LayingLine.y2};
     laying = false;
@@ -84,13 +84,9 @@ void WireEditing::EndLaying(QPoint r, bool cancelled) {
         LayOptions options;
         options.askJoin = [this](const JoinQuestion &) { return AskJoin(); };
         options.canPutPoint = [&ed](CPOINT q) { return ed.CanPutPoint(q); };
-        options.segConvertion = w_.Setup.SegConvertion;
+        options.segConvertion = w_.SegConvertion();
         const LayResult laid = LayWire(e.Wires, e.Scheme, a, Point(r), options);
-        if (laid.Laid() && laid.endInstance) {
-            e.Scheme.Select(laid.endInstance);
-            ed.HighlightPending = true;
-            ed.HighlightCountdown = 7;
-        }
+        if (laid.Laid() && laid.endInstance) ed.Flash(laid.endInstance, 0, 0);
         // Erasing (the declined preview, the slanted wire before its turn)
         // may have cut through other wires and pictures.
         e.Wires.DrawAllSegments();
@@ -101,7 +97,7 @@ void WireEditing::EndLaying(QPoint r, bool cancelled) {
     if (StartInstance) Redraw(e.Scheme, StartInstance);
     StartInstance = 0;
     StartNet = 0;
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 // ---------------------------------------------------------------------------
@@ -130,12 +126,12 @@ bool WireEditing::StartJunctionDrag(CPOINT p) {
         MOVEDSEGMENT &r = Dragged[size_t(i)];
         r.segment = *s;
         r.slot = ends_[i].slot;
-        s->EraseSegment(&w_.Canvas->Surface());
+        s->EraseSegment(&w_.Area().Surface());
     }
     dragging = true;
     e.Scheme.DrawAll(); // pictures the erasing cut into
     ShowDraggedLines();
-    w_.Canvas->update();
+    w_.Area().update();
     return true;
 }
 
@@ -143,12 +139,12 @@ void WireEditing::DragMove(QPoint p) {
     HideDraggedLines();
     for (size_t i = 0; i < Dragged.size() && Dragged[i].slot; ++i) Dragged[i].segment.a = Point(p);
     ShowDraggedLines();
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 void WireEditing::EndDrag(QPoint r, bool cancelled) {
     EditorEngine &e = w_.Engine();
-    EditModes &ed = *w_.Editor;
+    EditModes &ed = editor_;
     CPOINT q{-1, -1};
     if (!cancelled && !ResolveWireEnd(e.Scheme, Point(r), q)) cancelled = true;
     if (!cancelled && !ed.CanPutPoint(q)) cancelled = true;
@@ -166,11 +162,7 @@ void WireEditing::EndDrag(QPoint r, bool cancelled) {
             if (s && s->InUse() && s->net == taken.net && s->a == junction_ && s->b == taken.b) still[n++] = ends_[i];
         }
         const EndMoveResult moved = MoveEnds(e.Wires, e.Scheme, still, n, q);
-        if (moved.pinOwner) {
-            e.Scheme.Select(moved.pinOwner);
-            ed.HighlightPending = true;
-            ed.HighlightCountdown = 7;
-        }
+        if (moved.pinOwner) editor_.Flash(moved.pinOwner, 0, 0);
     }
     for (MOVEDSEGMENT &rec : Dragged) rec.slot = 0;
     count_ = 0;
@@ -179,7 +171,7 @@ void WireEditing::EndDrag(QPoint r, bool cancelled) {
     // their erasing cut through are whole again.
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 // ---------------------------------------------------------------------------
@@ -194,22 +186,22 @@ void WireEditing::WiresChanged() {
     DropUnreachedPinNets(e.Wires, e.Scheme);
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
-    w_.Canvas->update();
+    w_.Area().update();
 }
 
 void WireEditing::DeleteNetCommand(QPoint p) {
-    if (w_.EditingLocked()) return;
+    if (w_.RunActive()) return;
     EditorEngine &e = w_.Engine();
     if (DeleteNetAt(e.Wires, e.Scheme, Point(p))) WiresChanged();
 }
 
 void WireEditing::SplitCommand(QPoint p) {
-    if (w_.EditingLocked()) return;
+    if (w_.RunActive()) return;
     if (SplitAtPoint(w_.Engine().Wires, Point(p))) WiresChanged();
 }
 
 void WireEditing::TurnCommand(QPoint p) {
-    if (w_.EditingLocked()) return;
+    if (w_.RunActive()) return;
     EditorEngine &e = w_.Engine();
     if (TurnAt(e.Wires, e.Scheme, Point(p))) WiresChanged();
 }

@@ -14,13 +14,12 @@
 
 namespace kmr {
 
-class TFMain;
-
 class WireEditing : public QObject, public WireGestures {
     Q_OBJECT
 public:
-    // Lives as long as the window's editing modes, which hand it the gestures.
-    explicit WireEditing(TFMain &window);
+    // Lives as long as the window's editing modes, which hand it the
+    // gestures and own it; it reaches the window through `window`.
+    WireEditing(EditorWindow &window, EditModes &editor);
     ~WireEditing() override;
 
     // --- Solder mode ------------------------------------------------------
@@ -72,7 +71,8 @@ private:
     // schematic drawn anew.
     void WiresChanged();
 
-    TFMain &w_;
+    EditorWindow &w_;
+    EditModes &editor_;
     MOVEDEND ends_[kMaxMovedEnds];
     int count_ = 0;
     CPOINT junction_{-1, -1}; // where the dragged ends were taken up
