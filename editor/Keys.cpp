@@ -10,6 +10,7 @@
 #include "Strings.h"
 #include "Ugo.h"
 #include "Wires.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -18,7 +19,6 @@ namespace {
 // The main window's help topic.
 constexpr int kMainHelpContext = 700;
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 // Scan codes of the physical letter keys of the table, as X11 and Wayland
 // number them (evdev codes + 8), for layouts whose letters are not Latin.
@@ -132,7 +132,7 @@ bool KeyCommands::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         }
         if (e.Scheme.CountInstances() == 0) return true;
         if (const int slot = e.Scheme.FindAt(at)) {
-            w_.ShowStatus(Text(4) + QString::number(slot));
+            w_.ShowStatus(Text(kTextModule) + QString::number(slot));
             ed.ModuleCtx = slot;
         }
         if (ed.ModuleCtx == 0) ed.ModuleCtx = 1;

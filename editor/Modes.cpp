@@ -16,17 +16,17 @@
 #include "Uaboutmo.h"
 #include "Ugo.h"
 #include "Umessage.h"
+#include "Texts.h"
 
 namespace kmr {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 CPOINT Point(QPoint p) { return CPOINT{p.x(), p.y()}; }
 
 // Labels the user adds carry the language's word for a text.
-std::string NewLabelText() { return Utf8ToCp1251(GetString(25)); }
+std::string NewLabelText() { return Utf8ToCp1251(GetString(kTextNewLabel)); }
 
 } // namespace
 
@@ -49,7 +49,7 @@ bool EditModes::Locked() const { return w_.RunActive(); }
 
 void EditModes::Changed() { w_.Area().update(); }
 
-void EditModes::ShowSlot(int slot) { w_.ShowStatus(Text(4) + QString::number(slot)); }
+void EditModes::ShowSlot(int slot) { w_.ShowStatus(Text(kTextModule) + QString::number(slot)); }
 
 void EditModes::SetupInstance(int slot) {
     MODULES &scheme = w_.Engine().Scheme;
@@ -324,7 +324,7 @@ void EditModes::AskModeClick(QPoint p) {
         const int net = e.Wires.Slot(slot)->net;
         if (e.Scheme.SelectOnNet(net) > 0) e.Scheme.DrawAll();
         Flash(0, net, kWhite);
-        w_.ShowStatus(Text(2) + QString::number(net) + Text(3) + QString::number(slot));
+        w_.ShowStatus(Text(kTextNet) + QString::number(net) + Text(kTextSegment) + QString::number(slot));
     } else if (const int slot = e.Scheme.FindAt(Point(p))) {
         ShowSlot(slot);
         SetupInstance(slot);
@@ -431,7 +431,7 @@ void EditModes::Timer1Timer() {
         // The countdown waits: ending a highlight would redraw the scheme.
         const int progress = w_.Run().Progress();
         if (w_.Run().Running() && progress != -1)
-            w_.ShowStatus(Text(6) + QString::number(progress) + QStringLiteral(" %"));
+            w_.ShowStatus(Text(kTextCalculating) + QString::number(progress) + QStringLiteral(" %"));
         return;
     }
     if (HighlightCountdown != 0 && --HighlightCountdown == 0) {
@@ -487,13 +487,13 @@ void EditModes::GoEnded(RunEnd end, int64_t elapsedMs, bool quiet) {
     case RunEnd::Finished: {
         w_.SetMode(mdAsk, true);
         const int64_t ms = std::max<int64_t>(elapsedMs, 0);
-        w_.ShowStatus(Text(18) + QString::number(ms / 1000) + QLatin1Char('.') +
-                               QStringLiteral("%1").arg(int(ms % 1000), 3, 10, QLatin1Char('0')) + Text(74));
+        w_.ShowStatus(Text(kTextCalculatedIn) + QString::number(ms / 1000) + QLatin1Char('.') +
+                               QStringLiteral("%1").arg(int(ms % 1000), 3, 10, QLatin1Char('0')) + Text(kTextSecondsUnit));
         break;
     }
     case RunEnd::Cancelled:
         w_.SetMode(mdMain, true);
-        w_.ShowStatus(Text(19));
+        w_.ShowStatus(Text(kTextCalculationCancelled));
         break;
     case RunEnd::StartFailed:
         PendingHelp = kHelpStartFailed;
@@ -534,12 +534,12 @@ void EditModes::CreateMenus() {
     pmModuleHelp = entry(PopupMenuModule, &EditModes::pmModuleHelpClick);
     pmModuleAbout = entry(PopupMenuModule, &EditModes::pmModuleAboutClick);
     connect(PopupMenuModule, &QMenu::aboutToShow, this, [this] {
-        pmModuleSetup->setText(Text(43));
-        pmModuleDelete->setText(Text(44));
-        pmModuleCopy->setText(Text(102));
-        pmInsp->setText(Text(103) + QStringLiteral("  F11"));
-        pmModuleHelp->setText(Text(106));
-        pmModuleAbout->setText(Text(107));
+        pmModuleSetup->setText(Text(kMenuSetup));
+        pmModuleDelete->setText(Text(kMenuDelete));
+        pmModuleCopy->setText(Text(kMenuCopy));
+        pmInsp->setText(Text(kMenuInspectorEntry) + QStringLiteral("  F11"));
+        pmModuleHelp->setText(Text(kMenuModuleHelp));
+        pmModuleAbout->setText(Text(kMenuModuleAbout));
     });
 
     PopupMenuMain = new QMenu(&w_.Widget());
@@ -549,8 +549,8 @@ void EditModes::CreateMenus() {
     connect(PopupMenuMain, &QMenu::aboutToShow, this, [this] {
         // Offered only once something has been copied.
         pmPaste->setEnabled(w_.Engine().ModuleCopy.CanPaste());
-        pmPaste->setText(Text(104));
-        pmAddText->setText(Text(39));
+        pmPaste->setText(Text(kMenuPaste));
+        pmAddText->setText(Text(kMenuAddText));
     });
 
     PopupMenuLabel = new QMenu(&w_.Widget());
@@ -558,15 +558,15 @@ void EditModes::CreateMenus() {
     pmLabelEdit = entry(PopupMenuLabel, &EditModes::pmLabelEditClick);
     pmLabelDelete = entry(PopupMenuLabel, &EditModes::pmLabelDeleteClick);
     connect(PopupMenuLabel, &QMenu::aboutToShow, this, [this] {
-        pmLabelEdit->setText(Text(45));
-        pmLabelDelete->setText(Text(44));
+        pmLabelEdit->setText(Text(kMenuEdit));
+        pmLabelDelete->setText(Text(kMenuDelete));
     });
 
     SetInspector({});
     SetLabelEditor({});
 }
 
-void EditModes::LanguageApplied() { pmInsp->setText(Text(92)); }
+void EditModes::LanguageApplied() { pmInsp->setText(Text(kMenuInspector)); }
 
 void EditModes::SetInspector(std::function<void(int)> open) {
     inspector_ = std::move(open);

@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "Seam.h"
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -44,7 +45,7 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner) {
 
 void ShowAbout(QWidget *owner) {
     TAboutBox form(owner);
-    form.setWindowTitle(QString::fromUtf8(GetString(130)));
+    form.setWindowTitle(QString::fromUtf8(GetString(kTextProgramTitle)));
     ExecModal(form);
 }
 

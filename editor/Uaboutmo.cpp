@@ -6,6 +6,7 @@
 #include "Cp1251.h"
 #include "Seam.h"
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -36,8 +37,8 @@ TAboutMod::TAboutMod(QWidget *owner) : QDialog(owner) {
     BtnOK->setGeometry(121, 150, 75, 27);
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(1); });
 
-    setWindowTitle(QString::fromUtf8(GetString(105)));
-    BtnOK->setText(QString::fromUtf8(GetString(83)));
+    setWindowTitle(QString::fromUtf8(GetString(kTextAboutModule)));
+    BtnOK->setText(QString::fromUtf8(GetString(kTextOK)));
 }
 
 void ShowModuleAbout(QWidget *owner, const MODULE_TYPE &type) {

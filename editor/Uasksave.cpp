@@ -5,6 +5,7 @@
 
 #include "Seam.h"
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -36,11 +37,11 @@ TAskSave::TAskSave(QWidget *owner) : QDialog(owner) {
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(kCancel); });
 
     // The language texts replace the window's own when it is shown.
-    setWindowTitle(QString::fromUtf8(GetString(120)));
-    Label1->setText(QString::fromUtf8(GetString(123)));
-    BtnOK->setText(QString::fromUtf8(GetString(122)));
-    BtnNo->setText(QString::fromUtf8(GetString(121)));
-    BtnCancel->setText(QString::fromUtf8(GetString(82)));
+    setWindowTitle(QString::fromUtf8(GetString(kTextSaveChangesTitle)));
+    Label1->setText(QString::fromUtf8(GetString(kTextSchematicChanged)));
+    BtnOK->setText(QString::fromUtf8(GetString(kTextYes)));
+    BtnNo->setText(QString::fromUtf8(GetString(kTextNo)));
+    BtnCancel->setText(QString::fromUtf8(GetString(kTextCancel)));
 }
 
 void TAskSave::reject() { done(kCancel); }

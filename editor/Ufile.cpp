@@ -30,12 +30,12 @@
 #include "Umessage.h"
 #include "Upform.h"
 #include "Wires.h"
+#include "Texts.h"
 
 namespace kmr {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -239,7 +239,7 @@ bool TFMain::WriteProject(const std::string &name, bool readOnlyFlag) {
 
 TFMain::SaveOutcome TFMain::Save(const std::string &name) {
     if (ReadOnly) {
-        const int answer = AskSaveQuestion(this, Text(125));
+        const int answer = AskSaveQuestion(this, Text(kTextSaveOverReadOnly));
         if (answer == TAskSave::kNo) return SaveOutcome::Declined;
         if (answer != TAskSave::kYes) return SaveOutcome::Cancelled;
     }
@@ -255,7 +255,7 @@ bool TFMain::AskSave() {
     if (answer == TAskSave::kNo) return true;
     // Changes that could not be saved are not given up silently.
     if (!SaveProject(ProjectFileName)) {
-        MessageWindowById(this, engine_.Params.Lang, 47, 48);
+        MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
         return false;
     }
     Modified = false;
@@ -267,13 +267,13 @@ void TFMain::mOpenClick() {
     CURDIR curdir;
     if (!AskSave()) return;
     const std::string previous = ProjectFileName;
-    const std::string chosen = ChooseProjectFile(this, ProjectDialog::Open, Text(22), ProjectFileName);
+    const std::string chosen = ChooseProjectFile(this, ProjectDialog::Open, Text(kTextOpenProject), ProjectFileName);
     if (chosen.empty()) return;
     const LoadOutcome outcome = Load(chosen);
     if (outcome == LoadOutcome::Loaded) {
         ProjectFileName = chosen;
     } else {
-        MessageWindowById(this, engine_.Params.Lang, 23, 24);
+        MessageWindowById(this, engine_.Params.Lang, kTextCannotLoad, kTextLoadingError);
         ProjectFileName = previous;
         // A file that did not read left everything as it was, unsaved
         // changes included.
@@ -299,7 +299,7 @@ void TFMain::mJSaveClick() {
         Modified = false;
         break;
     case SaveOutcome::Failed:
-        MessageWindowById(this, engine_.Params.Lang, 47, 48);
+        MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
         break;
     case SaveOutcome::Declined: // not over the read-only file, as the user answered
     case SaveOutcome::Cancelled:
@@ -310,12 +310,12 @@ void TFMain::mJSaveClick() {
 void TFMain::mSaveClick() {
     if (FileCommandsHeld()) return;
     CURDIR curdir;
-    const std::string chosen = ChooseProjectFile(this, ProjectDialog::SaveAs, Text(46), ProjectFileName);
+    const std::string chosen = ChooseProjectFile(this, ProjectDialog::SaveAs, Text(kTextSaveProjectAs), ProjectFileName);
     if (chosen.empty()) return;
     // The copy is not read-only; the project becomes so only once it is the
     // copy, so a failed save leaves the flag as it was.
     if (!WriteProject(chosen, false)) {
-        MessageWindowById(this, engine_.Params.Lang, 47, 48);
+        MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
         return;
     }
     ReadOnly = false;
@@ -328,10 +328,10 @@ void TFMain::mCreateClick() {
     if (FileCommandsHeld()) return;
     CURDIR curdir;
     if (!AskSave()) return;
-    const std::string chosen = ChooseProjectFile(this, ProjectDialog::New, Text(26), ProjectFileName);
+    const std::string chosen = ChooseProjectFile(this, ProjectDialog::New, Text(kTextNewProject), ProjectFileName);
     if (chosen.empty()) return;
     if (CanOpenFile(chosen)) {
-        QMessageBox question(QMessageBox::Question, FileNameText(chosen), Text(27),
+        QMessageBox question(QMessageBox::Question, FileNameText(chosen), Text(kTextFileExists),
                              QMessageBox::Yes | QMessageBox::No, this);
         if (ExecModal(question) != QMessageBox::Yes) return;
     }
@@ -408,7 +408,7 @@ void TFMain::mWizardClick() {
         if (!wizard.startDetached()) error = wizard.errorString();
     }
     if (error.isEmpty()) return;
-    QMessageBox box(QMessageBox::Information, Text(119), error, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Information, Text(kTextWizardNotStarted), error, QMessageBox::Ok, this);
     ExecModal(box);
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -69,12 +70,12 @@ TFormGo::TFormGo(QWidget *owner, GoRun &run) : QDialog(owner), run_(&run) {
 }
 
 void TFormGo::Show(int modules, int nets, int segments) {
-    setWindowTitle(QString::fromUtf8(GetString(68)));
-    Panel2->setText(QString::fromUtf8(GetString(69)));
-    Panel3->setText(QString::fromUtf8(GetString(70)));
-    Panel4->setText(QString::fromUtf8(GetString(71)));
-    BtnCancel->setText(QString::fromUtf8(GetString(72)));
-    GroupBox1->setTitle(QString::fromUtf8(GetString(73)));
+    setWindowTitle(QString::fromUtf8(GetString(kTextProgressTitle)));
+    Panel2->setText(QString::fromUtf8(GetString(kTextModulesCount)));
+    Panel3->setText(QString::fromUtf8(GetString(kTextNetsCount)));
+    Panel4->setText(QString::fromUtf8(GetString(kTextSegmentsCount)));
+    BtnCancel->setText(QString::fromUtf8(GetString(kTextProgressCancel)));
+    GroupBox1->setTitle(QString::fromUtf8(GetString(kTextProgress)));
     QModules->setNum(modules);
     QWires->setNum(nets);
     QSegs->setNum(segments);

@@ -15,12 +15,12 @@
 #include "Insprows.h"
 #include "Settings.h"
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 QString FromCp1251(const std::string &bytes) { return QString::fromStdString(Cp1251ToUtf8(bytes)); }
 
@@ -217,8 +217,8 @@ bool TInsp::Describe(int n) {
     MODULE *m = engine_.Scheme.Get(n);
     if (!m || !engine_.Types.GetType(m->Index).Loaded()) return false;
     Clear();
-    const std::string name = Utf8ToCp1251(GetString(94));
-    const std::string amp = Utf8ToCp1251(GetString(95));
+    const std::string name = Utf8ToCp1251(GetString(kTextNameRow));
+    const std::string amp = Utf8ToCp1251(GetString(kTextAmplitudeRow));
     DescribeInstance(engine_.Descr, engine_.Types, m, name.c_str(), amp.c_str());
     selected_ = n;
     return true;
@@ -249,9 +249,9 @@ void TInsp::SetRunning(bool running) {
 }
 
 void TInsp::Fill() {
-    setWindowTitle(Text(93));
-    SetCell(0, 0, Text(96));
-    SetCell(1, 0, Text(97));
+    setWindowTitle(Text(kTextInspectorTitle));
+    SetCell(0, 0, Text(kTextPropertyColumn));
+    SetCell(1, 0, Text(kTextValueColumn));
     int i = 0;
     for (; i < kInspectorRows && engine_.Descr[i].Type != _NONE; ++i) {
         const DESCRIPTOR &d = engine_.Descr[i];

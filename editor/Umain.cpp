@@ -35,7 +35,7 @@
 #include "Seam.h"
 #include "Startup.h"
 #include "Strings.h"
-#include "TextNumbers.h"
+#include "Texts.h"
 #include "Uabout.h"
 #include "Uasksave.h"
 #include "Ufile.h"
@@ -57,7 +57,6 @@ const QEvent::Type kTipOfDayEvent = QEvent::Type(QEvent::registerEventType(QEven
 // extent of a loaded schematic), not for a wish.
 constexpr int kMaxWindowSide = 8192;
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 // Plug-in texts are Windows-1251; '&' would mark an accelerator in a menu.
 QString MenuText(const char *cp1251) {
@@ -170,23 +169,23 @@ void TFMain::CreateMenus() {
         return m;
     };
 
-    mFile = menu("&Файл", 37);
-    mOpen = item(mFile, "&Открыть", 28, Qt::Key_F3);
-    mJSave = item(mFile, "Записать", 126, Qt::Key_F2);
-    mSave = item(mFile, "Записать &как...", 29);
-    mCreate = item(mFile, "&Создать", 30);
+    mFile = menu("&Файл", kMenuFile);
+    mOpen = item(mFile, "&Открыть", kMenuOpen, Qt::Key_F3);
+    mJSave = item(mFile, "Записать", kMenuSave, Qt::Key_F2);
+    mSave = item(mFile, "Записать &как...", kMenuSaveAs);
+    mCreate = item(mFile, "&Создать", kMenuNew);
     mFile->addSeparator();
-    mPrint = item(mFile, "&Печать", 132);
+    mPrint = item(mFile, "&Печать", kMenuPrint);
     mFile->addSeparator();
-    mExit = item(mFile, "&Выход ", 31);
+    mExit = item(mFile, "&Выход ", kMenuExit);
     connect(mExit, &QAction::triggered, this, &QWidget::close);
 
-    mModules = menu("&Модули", 32);
+    mModules = menu("&Модули", kMenuModules);
 
-    mSetup = menu("&Установки", 33);
-    mParams = item(mSetup, "&Параметры", 134);
+    mSetup = menu("&Установки", kMenuSettings);
+    mParams = item(mSetup, "&Параметры", kMenuParameters);
     mSetup->addSeparator();
-    mFlat = item(mSetup, "&Кнопки в панели управления", 133);
+    mFlat = item(mSetup, "&Кнопки в панели управления", kMenuRaisedButtons);
     mFlat->setCheckable(true);
     connect(mFlat, &QAction::triggered, this, [this] {
         Setup.Flat = !mFlat->isChecked();
@@ -194,40 +193,40 @@ void TFMain::CreateMenus() {
     });
 
     // Shown only when the program is started with "-d"; its captions stay.
-    mDebug = menu("&Отладчик", 0);
-    mDebModukes = item(mDebug, "&Модули", 0);
-    mDebSeg = item(mDebug, "&Сегменты", 0);
-    mDebLib = item(mDebug, "&Библиотеки", 0);
+    mDebug = menu("&Отладчик", kNoText);
+    mDebModukes = item(mDebug, "&Модули", kNoText);
+    mDebSeg = item(mDebug, "&Сегменты", kNoText);
+    mDebLib = item(mDebug, "&Библиотеки", kNoText);
     connect(mDebModukes, &QAction::triggered, this, [this] { WriteModulesDump(engine_.Scheme, kModulesDumpName); });
     connect(mDebSeg, &QAction::triggered, this, [this] { WriteSegmentsDump(engine_.Wires, kSegmentsDumpName); });
     mDebug->menuAction()->setVisible(false);
 
-    mDescription = menu("О&формление", 38);
-    mAddText = item(mDescription, "&Добавить текст", 39);
+    mDescription = menu("О&формление", kMenuDecoration);
+    mAddText = item(mDescription, "&Добавить текст", kMenuAddText);
 
-    mWindow = menu("&Окно", 101);
-    mWModules = item(mWindow, "&Модули", 32, Qt::Key_F12);
-    mWInsp = item(mWindow, "&Инспектор модулей", 100);
+    mWindow = menu("&Окно", kMenuWindow);
+    mWModules = item(mWindow, "&Модули", kMenuModules, Qt::Key_F12);
+    mWInsp = item(mWindow, "&Инспектор модулей", kMenuModuleInspector);
     mWindow->addSeparator();
-    mWizard = item(mWindow, "&Волшебник модулей", 117);
+    mWizard = item(mWindow, "&Волшебник модулей", kMenuWizard);
     mWindow->addSeparator();
     mTeach = mWindow->addMenu(QStringLiteral("&Обучение"));
-    captions_.emplace_back(mTeach->menuAction(), 127);
-    mBegin = item(mTeach, "&Начать", 128);
-    mCont = item(mTeach, "&Продолжить", 129);
+    captions_.emplace_back(mTeach->menuAction(), kMenuLessons);
+    mBegin = item(mTeach, "&Начать", kMenuBegin);
+    mCont = item(mTeach, "&Продолжить", kMenuContinue);
     mCont->setEnabled(false);
 
-    mHelp = menu("&Помощь", 40);
-    mContents = item(mHelp, "&Содержание", 118);
+    mHelp = menu("&Помощь", kMenuHelp);
+    mContents = item(mHelp, "&Содержание", kMenuContents);
     connect(mContents, &QAction::triggered, this, [] { ShowHelpContents(); });
-    mHints = item(mHelp, "&Подсказки", 41);
+    mHints = item(mHelp, "&Подсказки", kMenuHints);
     mHints->setCheckable(true);
     connect(mHints, &QAction::triggered, this, [this] {
         Setup.Hints = !Setup.Hints;
         mHints->setChecked(Setup.Hints);
     });
     mHelp->addSeparator();
-    mAbout = item(mHelp, "&О программе", 42);
+    mAbout = item(mHelp, "&О программе", kMenuAbout);
     connect(mAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
 
     // The context menu of a module button.
@@ -237,9 +236,9 @@ void TFMain::CreateMenus() {
     pmButtonToPanel = PopupMenuButton->addAction(QString());
     pmButtonHelp = PopupMenuButton->addAction(QString());
     connect(PopupMenuButton, &QMenu::aboutToShow, this, [this] {
-        pmButtonCfg->setText(Text(99));
-        pmButtonToPanel->setText(Text(135));
-        pmButtonHelp->setText(Text(106));
+        pmButtonCfg->setText(Text(kTextPanelConfiguration));
+        pmButtonToPanel->setText(Text(kMenuToModuleWindow));
+        pmButtonHelp->setText(Text(kMenuModuleHelp));
     });
     connect(pmButtonToPanel, &QAction::triggered, this, &TFMain::pmButtonToPanelClick);
     connect(pmButtonHelp, &QAction::triggered, this, &TFMain::pmButtonHelpClick);
@@ -411,7 +410,7 @@ bool TFMain::SaveOnClose() {
     case SaveOutcome::Failed:
         break;
     }
-    MessageWindowById(this, engine_.Params.Lang, 47, 48);
+    MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
     // The file cannot be written: the changes are saved under another name,
     // given up, or the window stays open. Without this question a project
     // that cannot be written would keep the window from ever closing.
@@ -534,7 +533,7 @@ void TFMain::SetPanelHints() {
     for (int i = 0; i < Panel1->ControlCount(); ++i) {
         const int tag = Panel1->Tag(i);
         if (tag >= kModeTagBase && tag < kModeTagBase + kModeCount)
-            Panel1->SetHint(i, Text(84 + tag - kModeTagBase));
+            Panel1->SetHint(i, Text(kTextModeHintMain + tag - kModeTagBase));
         else if (tag >= 0 && tag < types)
             Panel1->SetHint(i, TipOf(engine_.Types.GetType(tag)));
     }
@@ -639,7 +638,7 @@ void TFMain::RunStarted() {
     Canvas->SetDrawingHeld(true);
     Panel1->setEnabled(false);
     EnableFileCommands();
-    StatusText->setText(Text(5));
+    StatusText->setText(Text(kTextCalculationStarted));
     FormGo->Show(engine_.Scheme.CountInstances(), engine_.Wires.CountNets(), engine_.Wires.CountSegments());
 }
 

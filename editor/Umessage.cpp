@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "Seam.h"
 #include "Strings.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -41,8 +42,8 @@ TFormMessage::TFormMessage(QWidget *owner, char lang) : QDialog(owner) {
     connect(BtnOK, &QPushButton::clicked, this, [this] { done(1); });
 
     if (lang != 0) {
-        setWindowTitle(QString::fromUtf8(GetString(55)));
-        BtnOK->setText(QString::fromUtf8(GetString(56)));
+        setWindowTitle(QString::fromUtf8(GetString(kTextMessageTitle)));
+        BtnOK->setText(QString::fromUtf8(GetString(kTextMessageOK)));
     }
 }
 
@@ -61,7 +62,7 @@ void MessageWindowById(QWidget *owner, char lang, int textId, int captionId) {
 }
 
 void MessageWindowForName(QWidget *owner, char lang, const QString &name) {
-    MessageWindow(owner, lang, QString::fromUtf8(GetString(131)), name);
+    MessageWindow(owner, lang, QString::fromUtf8(GetString(kTextTypeNotInstalled)), name);
 }
 
 } // namespace kmr

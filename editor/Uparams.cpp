@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "Duration.h"
-#include "TextNumbers.h"
+#include "Texts.h"
 #include "Keys.h"
 #include "Seam.h"
 #include "Strings.h"
@@ -30,7 +30,6 @@ namespace kmr {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 // --- The small pictures of the pages, drawn here -------------------------
 
@@ -297,28 +296,28 @@ void TFormParams::CreatePages() {
 }
 
 void TFormParams::ApplyCaptions() {
-    setWindowTitle(Text(36));
-    PageSetup->setTabText(0, Text(76));
-    PageSetup->setTabText(1, Text(91));
-    PageSetup->setTabText(2, Text(108));
-    PageSetup->setTabText(3, Text(136));
-    GroupBox1->setTitle(Text(77));
-    FreqSel->setTitle(Text(78));
-    for (int i = 0; i < 3; ++i) FreqItems[size_t(i)]->setText(Text(79 + i));
-    BtnCancel->setText(Text(82));
-    BtnOK->setText(Text(83));
-    CheckBoxLimit->setText(Text(98));
-    CheckBoxASave->setText(Text(34));
-    CheckBoxALoad->setText(Text(35));
-    CheckBoxRO->setText(Text(124));
-    CheckBoxConvert->setText(Text(141));
-    for (int i = 0; i < 8; ++i) RBLanguage[size_t(i)]->setText(Text(109 + i));
-    GroupBox2->setTitle(Text(137));
-    GroupBox3->setTitle(Text(138));
-    RBWavIn->setText(Text(139));
-    RBSpecIn->setText(Text(139));
-    RBWavExt->setText(Text(140));
-    RBSpecExt->setText(Text(140));
+    setWindowTitle(Text(kTextSettingsTitle));
+    PageSetup->setTabText(0, Text(kTextCalculationPage));
+    PageSetup->setTabText(1, Text(kTextLanguagePage));
+    PageSetup->setTabText(2, Text(kTextFileOptionsPage));
+    PageSetup->setTabText(3, Text(kTextProgramOptionsPage));
+    GroupBox1->setTitle(Text(kTextDuration));
+    FreqSel->setTitle(Text(kTextSampleRate));
+    for (int i = 0; i < 3; ++i) FreqItems[size_t(i)]->setText(Text(kTextRate11025 + i));
+    BtnCancel->setText(Text(kTextCancel));
+    BtnOK->setText(Text(kTextOK));
+    CheckBoxLimit->setText(Text(kTextLimitSignal));
+    CheckBoxASave->setText(Text(kTextAutoSave));
+    CheckBoxALoad->setText(Text(kTextAutoLoad));
+    CheckBoxRO->setText(Text(kTextReadOnlyProject));
+    CheckBoxConvert->setText(Text(kTextSegConvertion));
+    for (int i = 0; i < 8; ++i) RBLanguage[size_t(i)]->setText(Text(kTextLanguageRussian + i));
+    GroupBox2->setTitle(Text(kTextWaveViewer));
+    GroupBox3->setTitle(Text(kTextSpectrumAnalyser));
+    RBWavIn->setText(Text(kTextBuiltIn));
+    RBSpecIn->setText(Text(kTextBuiltIn));
+    RBWavExt->setText(Text(kTextExternal));
+    RBSpecExt->setText(Text(kTextExternal));
 }
 
 void TFormParams::FitTabs() {

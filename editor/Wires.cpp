@@ -6,12 +6,12 @@
 #include "Seam.h"
 #include "Strings.h"
 #include "Ugo.h"
+#include "Texts.h"
 
 namespace kmr {
 
 namespace {
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
 
 CPOINT Point(QPoint p) { return CPOINT{p.x(), p.y()}; }
 
@@ -64,10 +64,10 @@ bool WireEditing::AskJoin() {
     // The other net is red and the wire green on the image now; the window
     // shows them while the question is open.
     w_.Area().update();
-    QMessageBox box(QMessageBox::Question, QString(), Text(90), QMessageBox::Yes | QMessageBox::No, &w_.Widget());
+    QMessageBox box(QMessageBox::Question, QString(), Text(kTextJoinNets), QMessageBox::Yes | QMessageBox::No, &w_.Widget());
     box.setObjectName(QStringLiteral("JoinQuestion"));
-    box.button(QMessageBox::Yes)->setText(Text(122));
-    box.button(QMessageBox::No)->setText(Text(121));
+    box.button(QMessageBox::Yes)->setText(Text(kTextYes));
+    box.button(QMessageBox::No)->setText(Text(kTextNo));
     box.setDefaultButton(QMessageBox::Yes);
     return ExecModal(box) == QMessageBox::Yes;
 }
