@@ -17,10 +17,11 @@
 #include "Settings.h"
 #include "Strings.h"
 #include "Umain.h"
+#include "Texts.h"
 
 namespace edtest {
 
-inline QString Text(int number) { return QString::fromUtf8(GetString(number)); }
+using kmr::Text;
 
 class CanvasFixture : public ::testing::Test {
 protected:

@@ -24,6 +24,7 @@
 #include "Project.h"
 #include "Ufile.h"
 #include "Upform.h"
+#include "Texts.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(FileCommandsTest, OpenAsksAboutChangesFirst) {
     Script({Reply(QDialog::Rejected)});
     W().mOpenClick();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].title, Text(22));
+    EXPECT_EQ(seen[0].title, Text(kmr::kTextOpenProject));
     EXPECT_EQ(seen[0].text, kmr::FileNameText(fs::absolute(kOddName).string()));
 }
 
@@ -203,15 +204,15 @@ TEST_F(FileCommandsTest, DamagedFileLeavesThePreviousProject) {
         W().mOpenClick();
         EXPECT_EQ(Types(), c.windows);
         ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen.back().text, Text(23));
-        EXPECT_EQ(seen.back().title, Text(24));
+        EXPECT_EQ(seen.back().text, Text(kmr::kTextCannotLoad));
+        EXPECT_EQ(seen.back().title, Text(kmr::kTextLoadingError));
         EXPECT_EQ(Instances(), std::vector<std::string>{"Delay.kmd"});
         EXPECT_EQ(Scheme().Get(1)->loc, (CPOINT{64, 80}));
         EXPECT_EQ(W().ProjectFileName, aName);
         EXPECT_EQ(W().StatusFileName->text(), aStatus);
         EXPECT_FALSE(W().Modified);
         if (c.windows.size() == 3) {
-            EXPECT_EQ(seen[1].text, Text(131));
+            EXPECT_EQ(seen[1].text, Text(kmr::kTextTypeNotInstalled));
             EXPECT_EQ(seen[1].title, QStringLiteral("Nothere.kmd"));
         }
     }
@@ -282,11 +283,11 @@ TEST_F(FileCommandsTest, Save) {
         W().mJSaveClick();
         EXPECT_EQ(Types(), c.windows);
         if (!c.windows.empty() && c.windows.back() == kAsk) {
-            EXPECT_EQ(seen.back().text, Text(125));
+            EXPECT_EQ(seen.back().text, Text(kmr::kTextSaveOverReadOnly));
         }
         if (!c.windows.empty() && c.windows.back() == kMessage) {
-            EXPECT_EQ(seen.back().text, Text(47));
-            EXPECT_EQ(seen.back().title, Text(48));
+            EXPECT_EQ(seen.back().text, Text(kmr::kTextCannotSave));
+            EXPECT_EQ(seen.back().title, Text(kmr::kTextSavingError));
         }
         struct stat now;
         ASSERT_EQ(stat("p.kpj", &now), 0);
@@ -315,8 +316,8 @@ TEST_F(FileCommandsTest, SaveAs) {
     Script({Choose("nowhere/q.kpj")});
     W().mSaveClick();
     EXPECT_EQ(Types(), (std::vector<QString>{kFiles, kMessage}));
-    EXPECT_EQ(seen[0].title, Text(46));
-    EXPECT_EQ(seen[1].text, Text(47));
+    EXPECT_EQ(seen[0].title, Text(kmr::kTextSaveProjectAs));
+    EXPECT_EQ(seen[1].text, Text(kmr::kTextCannotSave));
     EXPECT_EQ(W().ProjectFileName, "p.kpj");
     EXPECT_TRUE(W().ReadOnly);
     EXPECT_TRUE(W().Modified);
@@ -378,7 +379,7 @@ TEST_F(FileCommandsTest, New) {
         W().mCreateClick();
         EXPECT_EQ(Types(), c.windows);
         if (!c.windows.empty() && c.windows.back() == kBox) {
-            EXPECT_EQ(seen.back().text, Text(27));
+            EXPECT_EQ(seen.back().text, Text(kmr::kTextFileExists));
             EXPECT_EQ(seen.back().title, kmr::FileNameText(fs::absolute("n.kpj").string()));
         }
         if (c.emptied) {
@@ -623,7 +624,7 @@ TEST_F(FileCommandsTest, ModuleWizard) {
     Script({});
     W().mWizardClick();
     ASSERT_EQ(Types(), std::vector<QString>{kBox});
-    EXPECT_EQ(seen[0].title, Text(119));
+    EXPECT_EQ(seen[0].title, Text(kmr::kTextWizardNotStarted));
     EXPECT_EQ(seen[0].text, QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(fs::current_path().string() + "/", W().StartDir);
     kmr::SettingsStore store;

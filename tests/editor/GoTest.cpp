@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Netedit.h"
+#include "Texts.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(GoTest, RefusalsShowTheirMessageModeAndMarks) {
         ASSERT_EQ(modal.shown.size(), 1u);
         EXPECT_EQ(modal.shown[0].type, QStringLiteral("kmr::TFormMessage"));
         EXPECT_EQ(modal.shown[0].text, Text(c.message));
-        EXPECT_EQ(modal.shown[0].title, Text(9));
+        EXPECT_EQ(modal.shown[0].title, Text(kmr::kMsgCheckCaption));
         EXPECT_EQ(w.Mode, c.mode);
         EXPECT_TRUE(w.ErrorShown);
         EXPECT_FALSE(w.RunActive());
@@ -90,7 +91,7 @@ TEST_F(GoTest, ANetDrivenTwiceStaysRedUntilTheNextModeButton) {
 
     PressGo();
     ASSERT_EQ(modal.shown.size(), 1u);
-    EXPECT_EQ(modal.shown[0].text, Text(11));
+    EXPECT_EQ(modal.shown[0].text, Text(kmr::kMsgMultiDriven));
     EXPECT_EQ(w.Mode, kmr::mdDelete);
     EXPECT_EQ(Pixel(onWire), kmr::kRed);
     EXPECT_TRUE(Scheme().Selected(a) && Scheme().Selected(b));
@@ -132,8 +133,8 @@ TEST_F(GoTest, AGeneratorOntoTapeFromThePressesToTheWaveFile) {
     EXPECT_TRUE(w.Panel1->isEnabled());
     EXPECT_FALSE(w.FormGo->isVisible());
     const int64_t e = engine->Go.StopTime() - engine->Go.StartTime();
-    EXPECT_EQ(w.StatusText->text(), Text(18) + QString::number(e / 1000) + QLatin1Char('.') +
-                                        QStringLiteral("%1").arg(int(e % 1000), 3, 10, QLatin1Char('0')) + Text(74));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculatedIn) + QString::number(e / 1000) + QLatin1Char('.') +
+                                        QStringLiteral("%1").arg(int(e % 1000), 3, 10, QLatin1Char('0')) + Text(kmr::kTextSecondsUnit));
     // 0.2 s at 11025 Hz: 2205 samples of two bytes behind the 44-byte header.
     std::error_code ec;
     EXPECT_EQ(std::filesystem::file_size("Taperec00.wav", ec), 44u + 2205u * 2u);
@@ -154,9 +155,9 @@ TEST_F(GoTest, TheEndOfARun) {
         int messages;
     };
     const Case cases[] = {
-        {"finished", kmr::RunEnd::Finished, 2005, kmr::mdAsk, Text(18) + QStringLiteral("2.005") + Text(74), 0},
-        {"finished at once", kmr::RunEnd::Finished, 7, kmr::mdAsk, Text(18) + QStringLiteral("0.007") + Text(74), 0},
-        {"cancelled", kmr::RunEnd::Cancelled, 0, kmr::mdMain, Text(19), 0},
+        {"finished", kmr::RunEnd::Finished, 2005, kmr::mdAsk, Text(kmr::kTextCalculatedIn) + QStringLiteral("2.005") + Text(kmr::kTextSecondsUnit), 0},
+        {"finished at once", kmr::RunEnd::Finished, 7, kmr::mdAsk, Text(kmr::kTextCalculatedIn) + QStringLiteral("0.007") + Text(kmr::kTextSecondsUnit), 0},
+        {"cancelled", kmr::RunEnd::Cancelled, 0, kmr::mdMain, Text(kmr::kTextCalculationCancelled), 0},
         {"a module refused to start", kmr::RunEnd::StartFailed, 0, kmr::mdAsk, QString(), 1},
     };
     for (const Case &c : cases) {
@@ -167,7 +168,7 @@ TEST_F(GoTest, TheEndOfARun) {
         run.progress = 40;
         w.RunStarted();
         Ed().Timer1Timer();
-        EXPECT_EQ(w.StatusText->text(), Text(6) + QStringLiteral("40 %"));
+        EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculating) + QStringLiteral("40 %"));
         // The calculation marks the instance that refused.
         if (c.end == kmr::RunEnd::StartFailed) Scheme().Mark(1, true);
         w.StatusText->clear();
@@ -180,8 +181,8 @@ TEST_F(GoTest, TheEndOfARun) {
         EXPECT_EQ(w.StatusText->text(), c.status);
         ASSERT_EQ(int(modal.shown.size()), c.messages);
         if (c.messages) {
-            EXPECT_EQ(modal.shown[0].text, Text(20));
-            EXPECT_EQ(modal.shown[0].title, Text(21));
+            EXPECT_EQ(modal.shown[0].text, Text(kmr::kMsgStartFailed));
+            EXPECT_EQ(modal.shown[0].title, Text(kmr::kMsgStartFailedCaption));
             EXPECT_TRUE(w.ErrorShown);
             EXPECT_TRUE(Scheme().Selected(1));
             // Shown until the next press.

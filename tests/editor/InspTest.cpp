@@ -15,6 +15,7 @@
 #include "Cp1251.h"
 #include "Netedit.h"
 #include "Uinsp.h"
+#include "Texts.h"
 
 namespace {
 
@@ -70,13 +71,13 @@ TEST_F(InspTest, ANewAdderShowsItsNameAndGain) {
     Insp().OpenFor(slot);
 
     EXPECT_TRUE(Insp().isVisible());
-    EXPECT_EQ(Insp().windowTitle(), Text(93));
-    EXPECT_EQ(Insp().Cell(0, 0), Text(96));
-    EXPECT_EQ(Insp().Cell(1, 0), Text(97));
+    EXPECT_EQ(Insp().windowTitle(), Text(kmr::kTextInspectorTitle));
+    EXPECT_EQ(Insp().Cell(0, 0), Text(kmr::kTextPropertyColumn));
+    EXPECT_EQ(Insp().Cell(1, 0), Text(kmr::kTextValueColumn));
     EXPECT_EQ(Insp().RowCount(), 2);
-    EXPECT_EQ(Insp().Cell(0, 1), Text(94));
+    EXPECT_EQ(Insp().Cell(0, 1), Text(kmr::kTextNameRow));
     EXPECT_EQ(Insp().Cell(1, 1), QString());
-    EXPECT_EQ(Insp().Cell(0, 2), Text(95));
+    EXPECT_EQ(Insp().Cell(0, 2), Text(kmr::kTextAmplitudeRow));
     EXPECT_EQ(Insp().Cell(1, 2), QStringLiteral("100.0000"));
     for (int r = 3; r <= 15; ++r) EXPECT_TRUE(Insp().Cell(0, r).isEmpty() && Insp().Cell(1, r).isEmpty()) << r;
     EXPECT_EQ(ListEntries(), std::vector<QString>{TipOf("Plusbox.kmd") + QStringLiteral(" 1")});
@@ -86,8 +87,8 @@ TEST_F(InspTest, ANewAdderShowsItsNameAndGain) {
     const QString before = Insp().Cell(0, 1);
     W().SetLanguage(engine->Params.Lang == 1 ? 0 : 1);
     EXPECT_NE(Insp().Cell(0, 1), before);
-    EXPECT_EQ(Insp().Cell(0, 1), Text(94));
-    EXPECT_EQ(Insp().windowTitle(), Text(93));
+    EXPECT_EQ(Insp().Cell(0, 1), Text(kmr::kTextNameRow));
+    EXPECT_EQ(Insp().windowTitle(), Text(kmr::kTextInspectorTitle));
 }
 
 TEST_F(InspTest, LeavingACellStoresItsTextAndShowsTheValueAsStored) {

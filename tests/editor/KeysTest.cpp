@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "Help.h"
+#include "Texts.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ TEST_F(KeysTest, TheInspectorKey) {
     KeyAt(300, 250, Qt::Key_F11);
     // Over an instance: that one, named in the status bar.
     KeyAt(140, 90, Qt::Key_F11);
-    EXPECT_EQ(w.StatusText->text(), Text(4) + QStringLiteral("2"));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextModule) + QStringLiteral("2"));
     // After a right click on instance 3, over empty space: instance 3.
     Click(Qt::RightButton, 200, 90);
     Ed().PopupMenuModule->hide();

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "EditorTest.h"
-#include "TextNumbers.h"
+#include "Texts.h"
 #include "Settings.h"
 #include "Strings.h"
 #include "Umain.h"
@@ -24,7 +24,7 @@ namespace {
 
 using kmr::TFMain;
 
-QString Text(int number) { return QString::fromUtf8(GetString(number)); }
+using kmr::Text;
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, EmptyStoreGivesTheDesignedWindowAndDefaults) {
     EXPECT_TRUE(w.Setup.SegConvertion);
     EXPECT_FALSE(w.Setup.ExtWave);
     EXPECT_EQ(w.Engine().Params.Lang, 0);
-    EXPECT_EQ(w.mFile->title(), Text(37));
+    EXPECT_EQ(w.mFile->title(), Text(kmr::kMenuFile));
     EXPECT_FALSE(w.mDebug->menuAction()->isVisible());
     EXPECT_EQ(w.ProjectFileName, "default.kpj");
     EXPECT_EQ(w.StatusFileName->text(), QStringLiteral("default.kpj"));
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, ClosingWithChanges) {
         EXPECT_EQ(windows, c.windows);
         for (size_t i = 0; i + 1 < modal.shown.size(); ++i)
             if (modal.shown[i].type == message) {
-                EXPECT_EQ(modal.shown[i].text, Text(47));
+                EXPECT_EQ(modal.shown[i].text, Text(kmr::kTextCannotSave));
                 EXPECT_EQ(modal.shown[i + 1].text, Text(kmr::kTextSaveElsewhere));
             }
         // The settings are written also when the close is refused.
@@ -336,7 +336,7 @@ TEST_F(MainWindowTest, ToolbarFileOrdersTheButtons) {
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Задержка сигнала"), QStringLiteral("Генератор сигналов"),
                                  QStringLiteral("Сумматор сигналов")}));
     EXPECT_EQ(w.Panel1->Control(7)->toolTip(), QStringLiteral("Генератор сигналов"));
-    EXPECT_EQ(w.Panel1->Control(0)->toolTip(), Text(84));
+    EXPECT_EQ(w.Panel1->Control(0)->toolTip(), Text(kmr::kTextModeHintMain));
 
     // Moving Tonegen's button to the module window writes the file anew, in
     // position order with the names as the types have them.
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, ChoosingAModule) {
     rightPress(plusboxButton);
     EXPECT_EQ(w.ButtonCtx, plusbox);
     EXPECT_TRUE(w.PopupMenuButton->isVisible());
-    EXPECT_EQ(w.pmButtonToPanel->text(), Text(135));
+    EXPECT_EQ(w.pmButtonToPanel->text(), Text(kmr::kMenuToModuleWindow));
     EXPECT_FALSE(w.pmButtonCfg->isEnabled());
     w.PopupMenuButton->hide();
 }
@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, SwitchingToEnglishChangesEveryCaption) {
     }
     EXPECT_EQ(w.mFile->title(), QStringLiteral("&File"));
     EXPECT_EQ(w.mExit->text(), QStringLiteral("E&xit"));
-    EXPECT_EQ(w.Panel1->Control(0)->toolTip(), Text(84));
+    EXPECT_EQ(w.Panel1->Control(0)->toolTip(), Text(kmr::kTextModeHintMain));
     EXPECT_EQ(w.mModules->actions().at(0)->text(), QStringLiteral("Delay")); // the plug-in follows the language
 
     // A language without its table changes nothing.
@@ -455,7 +455,7 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     w.RunStarted();
     EXPECT_FALSE(w.Panel1->isEnabled());
     EXPECT_TRUE(w.FormGo->isVisible());
-    EXPECT_EQ(w.StatusText->text(), Text(5));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculationStarted));
     run.running = false;
     run.elapsed = 2005;
     QCoreApplication::postEvent(&w, new kmr::RunEndEvent(kmr::RunEnd::Finished));
@@ -463,7 +463,7 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     EXPECT_TRUE(w.Panel1->isEnabled());
     EXPECT_FALSE(w.FormGo->isVisible());
     EXPECT_EQ(w.Mode, kmr::mdAsk);
-    EXPECT_EQ(w.StatusText->text(), Text(18) + QStringLiteral("2.005") + Text(74));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculatedIn) + QStringLiteral("2.005") + Text(kmr::kTextSecondsUnit));
     EXPECT_GE(w.StatusText->contentsRect().width(),
               w.StatusText->fontMetrics().horizontalAdvance(w.StatusText->text()))
         << "the run's time is shown whole";
@@ -480,7 +480,7 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Mode, kmr::mdMain);
-    EXPECT_EQ(w.StatusText->text(), Text(19));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculationCancelled));
     EXPECT_EQ(Stored(QStringLiteral("Window"), QStringLiteral("Left")), QStringLiteral("182"));
 }
 

@@ -10,6 +10,7 @@
 
 #include "Cp1251.h"
 #include "Netedit.h"
+#include "Texts.h"
 
 static bool operator==(const SEGMENT &a, const SEGMENT &b) { return a.a == b.a && a.b == b.b && a.net == b.net; }
 
@@ -255,7 +256,7 @@ TEST_F(ModesTest, AskModeShowsANetInWhiteForSevenTicks) {
 
     const CPOINT middle{(from.x + to.x) / 2, from.y};
     Click(Qt::LeftButton, middle.x, middle.y + 2);
-    EXPECT_EQ(w.StatusText->text(), Text(2) + QStringLiteral("3") + Text(3) + QStringLiteral("12"));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextNet) + QStringLiteral("3") + Text(kmr::kTextSegment) + QStringLiteral("12"));
     EXPECT_EQ(Pixel(middle), kmr::kWhite);
     EXPECT_TRUE(Scheme().Selected(gen) && Scheme().Selected(rec));
     EXPECT_FALSE(Scheme().Selected(other));
@@ -272,11 +273,11 @@ TEST_F(ModesTest, TheModuleAndMainContextMenus) {
     w.Canvas->Redraw();
 
     Click(Qt::RightButton, 70, 90);
-    EXPECT_EQ(w.StatusText->text(), Text(4) + QStringLiteral("1"));
+    EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextModule) + QStringLiteral("1"));
     EXPECT_EQ(Ed().ModuleCtx, 1);
     EXPECT_TRUE(Ed().PopupMenuModule->isVisible());
-    EXPECT_EQ(Ed().pmModuleDelete->text(), Text(44));
-    EXPECT_EQ(Ed().pmInsp->text(), Text(103) + QStringLiteral("  F11"));
+    EXPECT_EQ(Ed().pmModuleDelete->text(), Text(kmr::kMenuDelete));
+    EXPECT_EQ(Ed().pmInsp->text(), Text(kmr::kMenuInspectorEntry) + QStringLiteral("  F11"));
     HideMenus();
 
     // Nothing copied yet: the main menu offers no paste.
@@ -329,7 +330,7 @@ struct PaintCounter : QObject {
 TEST_F(ModesTest, LabelsAreAddedDraggedAndDeleted) {
     kmr::TFMain &w = Start({"Tonegen.kmd"});
     kmr::LABCLASS &labels = engine->Labels;
-    const std::string word = kmr::Utf8ToCp1251(GetString(25));
+    const std::string word = kmr::Utf8ToCp1251(GetString(kmr::kTextNewLabel));
 
     w.mAddText->trigger();
     ASSERT_NE(labels.Get(0), nullptr);
@@ -364,7 +365,7 @@ TEST_F(ModesTest, LabelsAreAddedDraggedAndDeleted) {
     Click(Qt::RightButton, 265, 205);
     EXPECT_EQ(Ed().LabelCtx, 1);
     EXPECT_TRUE(Ed().PopupMenuLabel->isVisible());
-    EXPECT_EQ(Ed().pmLabelDelete->text(), Text(44));
+    EXPECT_EQ(Ed().pmLabelDelete->text(), Text(kmr::kMenuDelete));
     EXPECT_FALSE(Ed().pmLabelEdit->isEnabled()); // no label editor attached
     HideMenus();
     Ed().pmLabelDelete->trigger();

@@ -15,6 +15,7 @@
 
 #include "Keys.h"
 #include "Uparams.h"
+#include "Texts.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(ParamsTest, OkStoresEverySettingAndCancelNone) {
     EXPECT_EQ(p.Freq, 11025);
     EXPECT_EQ(p.Limitation, !std::get<2>(before));
     EXPECT_EQ(p.Lang, 3);
-    EXPECT_EQ(w.mFile->title(), Text(37)); // the German captions
+    EXPECT_EQ(w.mFile->title(), Text(kmr::kMenuFile)); // the German captions
     EXPECT_EQ(w.Setup.AvtoSave, !std::get<4>(before));
     EXPECT_EQ(w.Setup.AvtoLoad, !std::get<5>(before));
     EXPECT_EQ(w.ReadOnly, !std::get<6>(before));

@@ -16,6 +16,7 @@
 #include "Ugo.h"
 #include "Umessage.h"
 #include "Utipofda.h"
+#include "Texts.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(WindowsTest, MessageWindowCaptions) {
         char lang;
         QString caption, expectedTitle;
     };
-    const QString english = QString::fromUtf8(GetString(55));
+    const QString english = QString::fromUtf8(GetString(kmr::kTextMessageTitle));
     ASSERT_FALSE(english.isEmpty());
     const Case cases[] = {
         {0, QString(), QStringLiteral("Сообщение")}, // an empty caption keeps the window's own
@@ -52,7 +53,7 @@ TEST_F(WindowsTest, MessageWindowCaptions) {
     }
     kmr::MessageWindowForName(nullptr, 1, QStringLiteral("Lost.kmd"));
     EXPECT_EQ(modal.shown.back().title, QStringLiteral("Lost.kmd"));
-    EXPECT_EQ(modal.shown.back().text, QString::fromUtf8(GetString(131)));
+    EXPECT_EQ(modal.shown.back().text, QString::fromUtf8(GetString(kmr::kTextTypeNotInstalled)));
 }
 
 TEST_F(WindowsTest, SaveQuestionAnswers) {
@@ -71,7 +72,7 @@ TEST_F(WindowsTest, SaveQuestionAnswers) {
         };
         EXPECT_EQ(kmr::AskSaveQuestion(nullptr), c.expected) << (c.press ? c.press : "close box");
     }
-    EXPECT_EQ(modal.shown.back().text, QString::fromUtf8(GetString(123)));
+    EXPECT_EQ(modal.shown.back().text, QString::fromUtf8(GetString(kmr::kTextSchematicChanged)));
     modal.answer = nullptr;
     kmr::AskSaveQuestion(nullptr, QStringLiteral("read-only"));
     EXPECT_EQ(modal.shown.back().text, QStringLiteral("read-only"));
@@ -142,7 +143,7 @@ TEST_F(WindowsTest, ProgressWindowFollowsTheRun) {
     edtest::FakeRun run;
     kmr::TFormGo form(nullptr, run);
     form.Show(3, 2, 5);
-    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(GetString(68)));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(GetString(kmr::kTextProgressTitle)));
     EXPECT_EQ(form.QModules->text(), QStringLiteral("3"));
     EXPECT_EQ(form.QWires->text(), QStringLiteral("2"));
     EXPECT_EQ(form.QSegs->text(), QStringLiteral("5"));

@@ -3,6 +3,7 @@
 // the join question), dragging junctions in the Move mode, and a whole
 // schematic built and calculated with the mouse alone.
 #include "WireTest.h"
+#include "Texts.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -152,7 +153,7 @@ TEST_F(WiresTest, EndingOnAnotherNetAsksToJoinThem) {
             auto *box = qobject_cast<QMessageBox *>(&d);
             EXPECT_TRUE(box);
             if (!box) return 0;
-            EXPECT_EQ(box->text(), Text(90));
+            EXPECT_EQ(box->text(), Text(kmr::kTextJoinNets));
             EXPECT_TRUE(box->windowTitle().isEmpty());
             // Meanwhile the other net is red and the new wire green.
             EXPECT_EQ(Pixel(CPOINT{200, 160}), kRed);
