@@ -163,6 +163,11 @@ TEST_P(RenderExample, WritesTheListedWaveFilesWithTheProjectsLength) {
     if (!pluginsInstalled(x.plugins, missing)) GTEST_SKIP() << "plug-ins not built yet:" << missing;
     const fs::path project = kProgramDir / "examples" / x.file;
     ASSERT_TRUE(fs::exists(project)) << project;
+    // An example names the files it uses relative to the program folder, so
+    // it works wherever that folder is.
+    std::ifstream in(project, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(kProgramDir.string()), std::string::npos) << "the example names the build folder";
 
     Outcome o = render({"--out", out.string(), project.string()});
     ASSERT_EQ(o.code, 0) << o.err;
