@@ -19,6 +19,8 @@ public:
         kmd::Output(this, kmd::Clip(s));
     }
 
+    void Setup(); // the setup dialog, PlusboxForm.cpp
+
     static const char *About() { return KMD_ABOUT("Adder of two signals"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Сумматор сигналов"), "Adder"); }
     static void Help() { kmd::Help(732); }

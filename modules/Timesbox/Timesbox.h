@@ -24,6 +24,8 @@ public:
         kmd::Output(this, kmd::Limit(s));
     }
 
+    void Setup(); // the setup dialog, TimesboxForm.cpp
+
     static const char *About() { return KMD_ABOUT("Multiplier of two signals"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Умножитель сигналов"), "Multiplier"); }
     static void Help() { kmd::Help(731); }

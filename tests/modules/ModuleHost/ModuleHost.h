@@ -152,7 +152,7 @@ protected:
     }
 
     // The checks every type shares: size, pins, attributes, texts, pictures,
-    // help and the copy buffer.
+    // help, the setup call in a process without windows, and the copy buffer.
     void ExpectFacts(const TypeFacts &f) {
         SCOPED_TRACE(f.file);
         EXPECT_EQ(kmr::plugin::Size(type), f.size);
@@ -189,6 +189,12 @@ protected:
         params.Lang = 0;
 
         EXPECT_EQ(HelpTopic(), f.helpContext);
+
+        // Without a QApplication the setup dialog is not made: the call
+        // returns and the instance stays as it was.
+        const auto before = Bytes(m);
+        kmr::plugin::Setup(type, m);
+        EXPECT_EQ(Bytes(m), before);
 
         // The module library accepts the type and finds it by its hint.
         AVMODULES library(&params);

@@ -1,0 +1,3 @@
+#include "PlusboxForm.h"
+
+void Plusbox::Setup() { kmd::RunSetup<TFormPlusbox>(*this); }

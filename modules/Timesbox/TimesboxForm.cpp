@@ -1,0 +1,3 @@
+#include "TimesboxForm.h"
+
+void Timesbox::Setup() { kmd::RunSetup<TFormTimesbox>(*this); }
