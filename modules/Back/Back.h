@@ -46,6 +46,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, BackForm.cpp
+
     static const char *About() { return KMD_ABOUT("Feedback amplifier"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Усилитель обратной связи"), "Feedback amplifier"); }
     static void Help() { kmd::Help(737); }
