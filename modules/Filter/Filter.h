@@ -84,6 +84,8 @@ public:
         Sum = 0.0;
     }
 
+    void Setup(); // the setup dialog, FilterForm.cpp
+
     static const char *About() { return KMD_ABOUT("Low-pass filter, moving average"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Фильтр НЧ"), "Low-pass filter"); }
     static void Help() { kmd::Help(739); }

@@ -54,6 +54,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, LowcutForm.cpp
+
     static const char *About() { return KMD_ABOUT("High-pass filter, first difference"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Фильтр ВЧ"), "High-pass filter"); }
     static void Help() { kmd::Help(740); }
