@@ -81,6 +81,8 @@ public:
         Pos = 0;
     }
 
+    void Setup(); // the setup dialog, DelayForm.cpp
+
     static const char *About() { return KMD_ABOUT("Delay line"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Задержка сигнала"), "Delay"); }
     static void Help() { kmd::Help(736); }
