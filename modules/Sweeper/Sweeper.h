@@ -62,6 +62,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, SweeperForm.cpp
+
     static const char *About() { return KMD_ABOUT("Controlled sine generator"); }
     static const char *ToolTip() {
         return kmd::Tip(KMD_1251("Управляемый генератор синуса"), "Controlled tonegen generator");
