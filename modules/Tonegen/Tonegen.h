@@ -110,6 +110,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, TonegenForm.cpp
+
     static const char *About() { return KMD_ABOUT("Sine, square, triangle and saw generator"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Генератор сигналов"), "Generator"); }
     static void Help() { kmd::Help(733); }
