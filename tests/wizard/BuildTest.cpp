@@ -26,7 +26,7 @@ namespace {
 // answers its exit status and, on failure, puts the output in `output`.
 int RunCommand(const std::string &command, const fs::path &log, std::string &output) {
     const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
-    output = wiztest::ReadFile(log.string());
+    output = wiztest::ReadText(log.string());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -159,7 +159,7 @@ TEST(GeneratedModule, BuildsLoadsAndAddsItsInputsBetweenGeneratorsAndARecorder) 
 
     const std::vector<std::string> &waves = host.Go.WrittenFiles();
     ASSERT_EQ(waves.size(), 2u);
-    const std::string noiseWave = wiztest::ReadFile(waves[0]), adderWave = wiztest::ReadFile(waves[1]);
+    const std::string noiseWave = wiztest::ReadText(waves[0]), adderWave = wiztest::ReadText(waves[1]);
     EXPECT_EQ(noiseWave.size(), 44u + 2 * 4410);
     EXPECT_EQ(noiseWave, adderWave) << "the new module adds as the program's adder does";
     EXPECT_NE(noiseWave.find_first_not_of('\0', 44), std::string::npos) << "not silent";

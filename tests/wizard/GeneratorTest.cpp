@@ -189,7 +189,7 @@ TEST(ModuleSource, DeclaresTheClassWithTheNameInEveryPlaceAndTheSdkAsDeclared) {
     for (const char *header : {"Kmd.h", "KmdHost.h"}) {
         SCOPED_TRACE(header);
         size_t at = 0;
-        for (const std::string &line : wiztest::Lines(wiztest::ReadFile(std::string(KMR_SDK_DIR "/") + header))) {
+        for (const std::string &line : wiztest::Lines(wiztest::ReadText(std::string(KMR_SDK_DIR "/") + header))) {
             if (line == "#pragma once" || line.starts_with("#include \"")) continue;
             at = source.find(line + "\n", at);
             ASSERT_NE(at, std::string::npos) << line;
@@ -198,7 +198,7 @@ TEST(ModuleSource, DeclaresTheClassWithTheNameInEveryPlaceAndTheSdkAsDeclared) {
 }
 
 TEST(OtherFiles, DescriptorSourceMakefileAndCMakeProject) {
-    EXPECT_EQ(kmr::wizard::DescriptorSource(), wiztest::ReadFile(KMR_SDK_DIR "/Descrip.h"));
+    EXPECT_EQ(kmr::wizard::DescriptorSource(), wiztest::ReadText(KMR_SDK_DIR "/Descrip.h"));
 
     const std::vector<std::string> makefile = wiztest::Lines(kmr::wizard::ProjectMakefile("NOISE"));
     for (const char *line :
@@ -300,7 +300,7 @@ TEST(Generate, WritesTheFilesInOrderWithTheirLinesWhereverTheFolderIsGiven) {
                      << c.shown + QString::fromStdString(f.name);
         expected << kmr::wizard::ClosingLines(c.english, 5);
         EXPECT_EQ(outcome.lines, expected);
-        for (const auto &f : files) EXPECT_EQ(wiztest::ReadFile(dir.File(f.name)), f.bytes) << f.name;
+        for (const auto &f : files) EXPECT_EQ(wiztest::ReadText(dir.File(f.name)), f.bytes) << f.name;
     }
     fs::current_path(before);
 

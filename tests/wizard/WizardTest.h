@@ -1,43 +1,19 @@
-// Pieces the module wizard's tests share: temporary folders, whole files,
-// and the lines of a function body in a generated source.
+// Pieces the module wizard's tests share: the lines of a text and of a
+// function body in a generated source; temporary folders and whole files
+// come from the platform tests' TestFiles.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
+
 namespace wiztest {
 
-// A fresh folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kmr-wizard-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    const std::string &Path() const { return path_; }
-    std::string File(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline std::string ReadFile(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using kmrtest::ReadText;
+using kmrtest::TempDir;
 
 inline std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
