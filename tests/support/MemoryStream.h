@@ -24,6 +24,7 @@ struct MemoryStream {
         auto *m = static_cast<MemoryStream *>(c);
         size_t room = m->limit > m->bytes.size() ? m->limit - m->bytes.size() : 0;
         size_t k = std::min<size_t>((size_t)n, room);
+        if (k == 0) return 0; // nothing to copy, and `data` may be null
         auto *p = static_cast<const unsigned char *>(data);
         m->bytes.insert(m->bytes.end(), p, p + k);
         return (intptr_t)k;
@@ -31,6 +32,9 @@ struct MemoryStream {
     static intptr_t read(void *c, void *data, intptr_t n) {
         auto *m = static_cast<MemoryStream *>(c);
         size_t k = std::min<size_t>((size_t)n, m->bytes.size() - m->pos);
+        // An empty vector's data() is null, which memcpy must not be given
+        // even for no bytes.
+        if (k == 0) return 0;
         std::memcpy(data, m->bytes.data() + m->pos, k);
         m->pos += k;
         return (intptr_t)k;
