@@ -513,6 +513,21 @@ void EditModes::GoEnded(RunEnd end, int64_t elapsedMs, bool quiet) {
         }
         PendingHelp = 0;
     }
+    // A module whose Stop failed could not finish what it wrote (a recorder
+    // its wave file): the user is told which, not only shown them selected.
+    const uint64_t failed = w_.Run().StopFailures();
+    if (failed != 0 && !quiet) {
+        QString text = Text(kTextStopFailed);
+        for (int s = 1; s < MODULES::kSlotCount; ++s) {
+            if (!(failed & (uint64_t(1) << s))) continue;
+            const MODULE *m = e.Scheme.Get(s);
+            const char *tip = m ? kmr::plugin::ToolTip(e.Types.GetType(m->Index)) : nullptr;
+            text += QLatin1Char('\n') + Text(kTextModule) + QString::number(s);
+            if (tip) text += QStringLiteral(" (") + QString::fromStdString(Cp1251ToUtf8(tip)) + QLatin1Char(')');
+        }
+        MessageWindow(&w_.Widget(), e.Params.Lang, text, Text(kTextSavingError));
+        w_.ErrorShown = true;
+    }
 }
 
 // ---------------------------------------------------------------------------

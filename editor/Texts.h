@@ -105,6 +105,7 @@ constexpr int kTextOK = 83; // "&OK"
 constexpr int kTextLongestDuration = 143; // "At most %s s can be calculated."
 
 // Messages, questions and the progress window.
+constexpr int kTextStopFailed = 160; // modules that could not finish their files, listed after it
 constexpr int kTextMessageTitle = 55; // "Message"
 constexpr int kTextMessageOK = 56; // "&OK"
 constexpr int kTextSaveChangesTitle = 120; // "Save changes"

@@ -27,6 +27,8 @@ public:
     virtual void Cancel() = 0;
     // Milliseconds the samples took (stop tick minus start tick).
     virtual int64_t Elapsed() const = 0;
+    // One bit per slot (bit s for slot s) whose Stop failed in the run.
+    virtual uint64_t StopFailures() const = 0;
 };
 
 // The calculation thread of the engine seen as a GoRun.
@@ -37,6 +39,7 @@ public:
     int Progress() const override { return thread_.Progress(); }
     void Cancel() override { thread_.Cancel(); }
     int64_t Elapsed() const override { return thread_.StopTime() - thread_.StartTime(); }
+    uint64_t StopFailures() const override { return thread_.StopFailures(); }
 
 private:
     ThreadGo &thread_;

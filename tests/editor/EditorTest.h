@@ -65,10 +65,12 @@ struct FakeRun : kmr::GoRun {
     int progress = 0;
     int cancels = 0;
     int64_t elapsed = 0;
+    uint64_t stopFailures = 0;
     bool Running() const override { return running; }
     int Progress() const override { return progress; }
     void Cancel() override { ++cancels; }
     int64_t Elapsed() const override { return elapsed; }
+    uint64_t StopFailures() const override { return stopFailures; }
 };
 
 } // namespace edtest

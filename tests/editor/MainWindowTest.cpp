@@ -464,6 +464,20 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     EXPECT_FALSE(w.FormGo->isVisible());
     EXPECT_EQ(w.Mode, kmr::mdAsk);
     EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculatedIn) + QStringLiteral("2.005") + Text(kmr::kTextSecondsUnit));
+    EXPECT_EQ(modal.Count(QStringLiteral("kmr::TFormMessage")), 0) << "every module finished";
+
+    // A module whose Stop failed lost what it recorded: the user is told which.
+    AddInstance();
+    run.stopFailures = uint64_t(1) << 1;
+    w.RunStarted();
+    run.running = false;
+    QCoreApplication::postEvent(&w, new kmr::RunEndEvent(kmr::RunEnd::Finished));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modal.Count(QStringLiteral("kmr::TFormMessage")), 1);
+    EXPECT_TRUE(modal.shown.back().text.startsWith(Text(kmr::kTextStopFailed))) << modal.shown.back().text.toStdString();
+    EXPECT_TRUE(modal.shown.back().text.contains(Text(kmr::kTextModule) + QStringLiteral("1 (Delay)")))
+        << modal.shown.back().text.toStdString();
+    run.stopFailures = 0;
     EXPECT_GE(w.StatusText->contentsRect().width(),
               w.StatusText->fontMetrics().horizontalAdvance(w.StatusText->text()))
         << "the run's time is shown whole";
