@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kmd {
 
@@ -396,9 +398,21 @@ bool FinishWaveFile(const char *tmpPath, const char *wavePath, bool stereo, uint
     unsigned char h[kWaveHeaderBytes];
     bool ok = makeHeader(h, stereo, rate, values) && headerInPlace(tmpPath, h, 2 * values);
     if (ok && moveInto(tmpPath, wavePath)) return true;
-    // Not renamed: no older wave file may stay, and a copy is a new file.
-    std::remove(wavePath);
-    ok = ok && WriteWaveFile(tmpPath, wavePath, stereo, rate, values, kWaveHeaderBytes);
+    // Not renamed (another file system): the copy is made under a new name
+    // beside the wave file and takes its place only when it is whole, so an
+    // older wave file of that name stays as it was until then.
+    std::string copy = std::string(wavePath) + ".XXXXXX";
+    const int fd = ok ? mkstemp(copy.data()) : -1;
+    if (fd >= 0) {
+        ::close(fd);
+        ok = WriteWaveFile(tmpPath, copy.c_str(), stereo, rate, values, kWaveHeaderBytes);
+        // An empty folder of the wave file's name holds no recording.
+        if (ok) ::rmdir(wavePath);
+        ok = ok && std::rename(copy.c_str(), wavePath) == 0;
+        if (!ok) std::remove(copy.c_str());
+    } else {
+        ok = false;
+    }
     std::remove(tmpPath);
     return ok;
 }

@@ -82,7 +82,8 @@ protected:
     // makes the temporary file that wave file (replacing an older one), then
     // tells the host the file was written. An instance that did not start in
     // this run does nothing. False when the recording could not be written
-    // whole; neither file is left then, and the host hears of none.
+    // whole: the temporary file is removed, an older wave file of the same
+    // name stays as it was, and the host hears of no file.
     bool StopRecording(const char *waveFormat, bool stereo) {
         std::unique_ptr<SampleWriter> w = RecorderWriters.Take(this);
         if (!w) return true;
@@ -94,7 +95,6 @@ protected:
         const int32_t rate = Params ? Params->Freq : 0;
         const int64_t values = (int64_t)(uint32_t)Recorded * (stereo ? 2 : 1);
         if (!ok || rate <= 0) {
-            std::remove(FileName);
             std::remove(TmpName);
             return false;
         }

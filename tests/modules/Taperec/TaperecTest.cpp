@@ -256,9 +256,9 @@ TEST_F(TaperecTest, FailedWritesAreReported) {
         signal(SIGXFSZ, oldHandler);
         ASSERT_TRUE(r.started);
         EXPECT_FALSE(r.stopped[0]);
-        EXPECT_FALSE(Exists("Taperec00.wav"));
+        EXPECT_EQ(ReadFile("Taperec00.wav"), ByteList{1}) << "the older recording stays";
         EXPECT_FALSE(Exists(m->TmpName));
-        EXPECT_EQ(FilesHere(), std::set<std::string>{});
+        EXPECT_EQ(FilesHere(), std::set<std::string>{"Taperec00.wav"});
         EXPECT_TRUE(written.empty()) << "the host hears of no file";
     }
 }

@@ -407,7 +407,7 @@ TEST_F(WaveTest, WaveFileMadeInPlaceEqualsTheCopiedOne) {
 
 // Whatever fails, neither the temporary file nor a wave file of the name (not
 // even an older one) is left.
-TEST_F(WaveTest, FailedWaveFileInPlaceLeavesNothing) {
+TEST_F(WaveTest, FailedWaveFileInPlaceLeavesTheOlderFile) {
     struct Case {
         const char *what;
         int64_t stored; // values in the temporary file; -1: no file
@@ -434,7 +434,8 @@ TEST_F(WaveTest, FailedWaveFileInPlaceLeavesNothing) {
         setrlimit(RLIMIT_FSIZE, &old);
         signal(SIGXFSZ, oldHandler);
         EXPECT_FALSE(made);
-        EXPECT_EQ(FilesHere(), std::set<std::string>{});
+        EXPECT_EQ(FilesHere(), std::set<std::string>{"out.wav"}) << "no temporary file is left";
+        EXPECT_EQ(ReadFile("out.wav"), (ByteList{1, 2, 3})) << "the older wave file stays as it was";
     }
 }
 
@@ -468,8 +469,11 @@ TEST_F(WaveTest, WaveFileOnAnotherFileSystemIsCopied) {
         WriteWithHeaderSpace("tmp.dat", values);
         EXPECT_EQ(kmd::FinishWaveFile("tmp.dat", wave.c_str(), c.stereo, 44100, c.asked), c.made);
         EXPECT_EQ(FilesHere(), std::set<std::string>{});
+        size_t beside = 0;
+        for (const auto &e : std::filesystem::directory_iterator(there)) beside += e.path() != wave;
+        EXPECT_EQ(beside, 0u) << "no copy is left beside the wave file";
         if (!c.made) {
-            EXPECT_FALSE(Exists(wave));
+            EXPECT_EQ(ReadFile(wave), ByteList(70000, 1)) << "the older wave file stays as it was";
             continue;
         }
         WriteValues("plain.dat", values);
