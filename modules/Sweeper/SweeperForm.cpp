@@ -31,7 +31,7 @@ QImage SweepImage() {
             wave.moveTo(x, y);
         else
             wave.lineTo(x, y);
-        phase += 0.08 + 0.012 * (x - 2); // the frequency grows along the picture
+        phase += 0.1 + 0.006 * (x - 2); // the frequency grows along the picture
     }
     p.setPen(QPen(QColor(0, 0, 192), 1.5));
     p.drawPath(wave);
