@@ -65,12 +65,12 @@ void Host::ClearSchematic() {
     Labels.ClearAll();
 }
 
-bool Host::LoadProject(const std::string &path, const UnknownTypeHandler &unknown) {
+bool Host::LoadProject(const std::string &path, const UnknownTypeHandler &unknown, std::string *why) {
     MaxX = MaxY = 0;
-    return kmr::LoadProject(Parts(), path, MaxX, MaxY, unknown);
+    return kmr::LoadProject(Parts(), path, MaxX, MaxY, unknown, why);
 }
 
-bool Host::ProjectReads(const std::string &path, const UnknownTypeHandler &unknown) {
+bool Host::ProjectReads(const std::string &path, const UnknownTypeHandler &unknown, std::string *why) {
     MODULES scheme(Types);
     WIRES wires;
     LABCLASS labels;
@@ -78,7 +78,8 @@ bool Host::ProjectReads(const std::string &path, const UnknownTypeHandler &unkno
     PARAMS params = Params;
     bool readOnly = false;
     int maxX = 0, maxY = 0;
-    const bool ok = kmr::LoadProject(Project{scheme, wires, labels, params, readOnly}, path, maxX, maxY, unknown);
+    const bool ok =
+        kmr::LoadProject(Project{scheme, wires, labels, params, readOnly}, path, maxX, maxY, unknown, why);
     labels.ClearAll();
     return ok;
 }

@@ -65,12 +65,13 @@ public:
 
     // The project's parts, as the project file reads and writes them.
     Project Parts() { return Project{Scheme, Wires, Labels, Params, ReadOnly}; }
-    bool LoadProject(const std::string &path, const UnknownTypeHandler &unknown = {});
+    // kmr::LoadProject into the host's parts; `why` tells why it refused.
+    bool LoadProject(const std::string &path, const UnknownTypeHandler &unknown = {}, std::string *why = nullptr);
     // Reads the project file into scratch parts that share only the types,
     // leaving the host's own schematic as it is: true when the whole file
     // reads. A caller that must not lose its schematic to a damaged file
     // asks this first.
-    bool ProjectReads(const std::string &path, const UnknownTypeHandler &unknown = {});
+    bool ProjectReads(const std::string &path, const UnknownTypeHandler &unknown = {}, std::string *why = nullptr);
     bool SaveProject(const std::string &path);
     // Extents of the schematic read by the last LoadProject.
     int MaxX = 0, MaxY = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FileStream.h"
+
 namespace kmr {
 
 namespace {
@@ -37,24 +39,39 @@ void encodeProperties(const LABEL &l, unsigned char *p) {
     put32(p + 168, (uint32_t)l.PixelsPerInch);
 }
 
-void decodeProperties(const unsigned char *p, LABEL &l) {
-    l.Alignment = p[0] <= AlignCenter ? p[0] : (uint8_t)AlignLeft;
+// A colour as the format stores it: 0x00BBGGRR, or 0x80000000 plus an index
+// of the colour scheme below 256.
+bool storableColor(uint32_t c) { return (c & 0xFF000000u) == 0 || (c & 0xFFFFFF00u) == 0x80000000u; }
+
+// Takes the properties into `l`; false for values the
+// format cannot hold (a section overwritten with other bytes): an alignment
+// above 2, a flag other than 0 or 1, a negative size, a colour of neither
+// kind, unknown style bits, a pitch above 2 or no positive resolution.
+bool decodeProperties(const unsigned char *p, LABEL &l) {
+    const int32_t height = (int32_t)get32(p + 12), width = (int32_t)get32(p + 16);
+    const uint32_t color = get32(p + 20), fontColor = get32(p + 24);
+    const int32_t pixelsPerInch = (int32_t)get32(p + 168);
+    if (p[0] > AlignCenter || p[1] > 1 || p[2] > 1 || height < 0 || width < 0 || !storableColor(color) ||
+        !storableColor(fontColor) || (p[164] & ~0x0F) != 0 || p[166] > 2 || pixelsPerInch <= 0)
+        return false;
+    l.Alignment = p[0];
     l.AutoSize = p[1] != 0;
     l.Transparent = p[2] != 0;
     l.Left = (int32_t)get32(p + 4);
     l.Top = (int32_t)get32(p + 8);
-    l.Height = (int32_t)get32(p + 12);
-    l.Width = (int32_t)get32(p + 16);
-    l.Color = get32(p + 20);
-    l.FontColor = get32(p + 24);
+    l.Height = height;
+    l.Width = width;
+    l.Color = color;
+    l.FontColor = fontColor;
     l.FontHeight = (int32_t)get32(p + 28);
     std::memset(l.FontName, 0, sizeof l.FontName);
     std::memcpy(l.FontName, p + 32, 127);
     l.FontSize = (int32_t)get32(p + 160);
-    l.FontStyle = p[164] & 0x0F;
+    l.FontStyle = p[164];
     l.Charset = p[165];
-    l.Pitch = p[166] <= 2 ? p[166] : 0;
-    l.PixelsPerInch = (int32_t)get32(p + 168);
+    l.Pitch = p[166];
+    l.PixelsPerInch = pixelsPerInch;
+    return true;
 }
 
 // Reads `length` bytes of text without trusting the length: the text grows
@@ -143,25 +160,35 @@ bool LABCLASS::Save(KMDSTREAM *out) const {
     return KmdGood(out);
 }
 
-bool LABCLASS::Load(KMDSTREAM *in, int &maxX, int &maxY) {
+bool LABCLASS::Load(KMDSTREAM *in, int &maxX, int &maxY, std::string *why) {
+    const char *cut = "the file is cut short or damaged";
     char header[sizeof kHeader];
-    if (!KmdGood(in) || !KmdRead(in, header, sizeof header) || std::memcmp(header, kHeader, sizeof header) != 0 ||
-        !owner_)
-        return false;
+    if (!owner_) return Refuse(why, "no window holds the labels");
+    if (!KmdGood(in) || !KmdRead(in, header, sizeof header)) return Refuse(why, cut);
+    if (std::memcmp(header, kHeader, sizeof header) != 0)
+        return Refuse(why, "its labels section does not begin with \"LABELS_SECTION\"");
     int32_t count;
-    if (!KmdRead(in, &count, 4) || count < 0 || count > kSlots) return false;
+    if (!KmdRead(in, &count, 4)) return Refuse(why, cut);
+    if (count < 0) return Refuse(why, "its count of labels is negative");
+    if (count > kSlots)
+        return Refuse(why, "it holds " + std::to_string(count) + " labels, and a project holds at most " +
+                               std::to_string(kSlots));
     ClearAll();
     for (int32_t i = 0; i < count; ++i) {
+        const std::string label = "label " + std::to_string(i + 1);
         int32_t length, check;
-        if (!KmdRead(in, &length, 4) || !KmdRead(in, &check, 4)) return false;
-        if (length < 0 || check != -length) return false;
+        if (!KmdRead(in, &length, 4) || !KmdRead(in, &check, 4)) return Refuse(why, cut);
+        if (length < 0 || check != -length) return Refuse(why, label + " has a damaged length");
         std::string text;
         unsigned char props[kPropertyBytes];
-        if (!readText(in, (uint32_t)length, text) || !KmdRead(in, props, sizeof props)) return false;
+        if (!readText(in, (uint32_t)length, text) || !KmdRead(in, props, sizeof props)) return Refuse(why, cut);
+        LABEL read;
+        if (!decodeProperties(props, read)) return Refuse(why, label + " holds values a label cannot have");
+        read.Text = std::move(text);
         LABEL *l = CreateLabel(1, 1, "");
-        if (!l) return false;
-        decodeProperties(props, *l);
-        l->Text = std::move(text);
+        if (!l) return Refuse(why, "no room for " + label);
+        read.Tag = l->Tag;
+        *l = std::move(read);
         Changed(l->Tag);
         maxX = (int)std::clamp<int64_t>(std::max<int64_t>(maxX, (int64_t)l->Left + l->Width), INT32_MIN, INT32_MAX);
         maxY = (int)std::clamp<int64_t>(std::max<int64_t>(maxY, (int64_t)l->Top + l->Height), INT32_MIN, INT32_MAX);

@@ -81,9 +81,11 @@ public:
     int DraggedLabel = -1;
 
     // The labels section of a project file. Load raises maxX and maxY to the
-    // right and bottom edges of the labels read.
+    // right and bottom edges of the labels read; it refuses a section whose
+    // labels hold values the format cannot hold, and says in `why`, when
+    // given, why it refused.
     bool Save(KMDSTREAM *out) const;
-    bool Load(KMDSTREAM *in, int &maxX, int &maxY);
+    bool Load(KMDSTREAM *in, int &maxX, int &maxY, std::string *why = nullptr);
 
 private:
     std::unique_ptr<LABEL> labels_[kSlots];

@@ -15,6 +15,9 @@ namespace {
 
 constexpr char kWiresHeader[15] = "SCHEMATIC PART";
 
+// The reason for a file that ends where more must follow.
+const char kCutShort[] = "the file is cut short or damaged";
+
 void raise(int &max, int64_t edge) { max = (int)std::clamp<int64_t>(std::max<int64_t>(max, edge), INT32_MIN, INT32_MAX); }
 
 // The 14 parameter bytes as stored: Freq, FullTime, Limitation, Fast.
@@ -66,50 +69,57 @@ bool SaveModules(const MODULES &scheme, const PARAMS &params, bool readOnly, Fil
 }
 
 bool LoadModules(MODULES &scheme, PARAMS &params, bool &readOnly, FileStream &file, int &maxX, int &maxY,
-                 const UnknownTypeHandler &unknown) {
+                 const UnknownTypeHandler &unknown, std::string *why) {
     KMDSTREAM *in = file.Stream();
     char magic[kProjectMagicSize];
     if (!KmdGood(in) || !KmdRead(in, magic, sizeof magic) || std::memcmp(magic, kProjectMagic, sizeof magic) != 0)
-        return false;
+        return Refuse(why, "it is not a project file (it does not begin with \"" + std::string(kProjectMagic) + "\")");
     unsigned char head[kParamsSavedBytes];
     unsigned char flag;
     int32_t count;
-    if (!KmdRead(in, head, sizeof head) || !KmdRead(in, &flag, 1) || !KmdRead(in, &count, 4)) return false;
+    if (!KmdRead(in, head, sizeof head) || !KmdRead(in, &flag, 1) || !KmdRead(in, &count, 4))
+        return Refuse(why, kCutShort);
     decodeParams(head, params);
     readOnly = flag != 0;
     if (count == 0) return true;
-    if (count < 0 || count > MODULES::kMaxInstances) return false;
+    if (count < 0) return Refuse(why, "its count of modules is negative");
+    if (count > MODULES::kMaxInstances)
+        return Refuse(why, "it holds " + std::to_string(count) + " modules, and a project holds at most " +
+                               std::to_string(MODULES::kMaxInstances));
     for (int slot = MODULES::kMaxInstances; slot >= 1; --slot) scheme.DeleteInstance(slot);
 
     AVMODULES &types = scheme.Types();
     for (int32_t i = 0; i < count; ++i) {
+        const std::string record = "module " + std::to_string(i + 1);
         char name[64];
-        if (!KmdRead(in, name, sizeof name)) return false;
+        if (!KmdRead(in, name, sizeof name)) return Refuse(why, kCutShort);
         name[sizeof name - 1] = 0;
         int typeNumber = types.FindByFileName(name);
         if (typeNumber < 0) {
             if (unknown) unknown(name);
-            return false;
+            return Refuse(why, "the module type " + std::string(name) + " of " + record + " is not installed");
         }
         const MODULE_TYPE &type = types.GetType(typeNumber);
         int slot = scheme.AddInstance(type, typeNumber);
-        if (slot == 0) return false;
+        if (slot == 0) return Refuse(why, record + " (" + name + ") cannot be made: its type gives no usable size or no memory is left");
         MODULE *m = scheme.Get(slot);
         // How the type's own bytes travel (stream or descriptor) is the
         // type's choice, made in its Create; a file cannot change it, or a
         // type would be handed a descriptor where it expects a stream.
         const int32_t byHandle = m->attr & matNEEDHANDLE;
-        if (!KmdRead(in, reinterpret_cast<char *>(m) + kModuleSavedOffset, kModuleSavedBytes)) return false;
+        if (!KmdRead(in, reinterpret_cast<char *>(m) + kModuleSavedOffset, kModuleSavedBytes))
+            return Refuse(why, kCutShort);
         m->UserName[sizeof m->UserName - 1] = 0;
         m->attr = (m->attr & ~matNEEDHANDLE) | byHandle;
+        bool loaded = false;
         if (m->attr & matNEEDHANDLE) {
             int fd = file.Handle();
-            if (fd < 0) return false;
-            bool loaded = kmr::plugin::LoadHandle(type, m, fd);
-            if (!file.Resume() || !loaded) return false;
-        } else if (!kmr::plugin::Load(type, m, in)) {
-            return false;
+            loaded = fd >= 0 && kmr::plugin::LoadHandle(type, m, fd);
+            loaded = file.Resume() && loaded;
+        } else {
+            loaded = kmr::plugin::Load(type, m, in);
         }
+        if (!loaded) return Refuse(why, "the data of " + record + " (" + name + ") are cut short or not its type's");
         raise(maxX, (int64_t)m->loc.x + m->end.x);
         raise(maxY, (int64_t)m->loc.y + m->end.y);
     }
@@ -128,53 +138,55 @@ bool SaveWires(const WIRES &wires, KMDSTREAM *out) {
     return KmdGood(out);
 }
 
-bool LoadWires(WIRES &wires, KMDSTREAM *in) {
+bool LoadWires(WIRES &wires, KMDSTREAM *in, std::string *why) {
     char header[sizeof kWiresHeader];
     int32_t count;
-    if (!KmdGood(in) || !KmdRead(in, header, sizeof header) ||
-        std::memcmp(header, kWiresHeader, sizeof header) != 0 || !KmdRead(in, &count, 4))
-        return false;
+    if (!KmdGood(in) || !KmdRead(in, header, sizeof header) || !KmdRead(in, &count, 4)) return Refuse(why, kCutShort);
+    if (std::memcmp(header, kWiresHeader, sizeof header) != 0)
+        return Refuse(why, "its wires section does not begin with \"" + std::string(kWiresHeader) + "\"");
     if (count == 0) return true;
-    if (count < 0 || count >= WIRES::kSlots) return false;
+    if (count < 0) return Refuse(why, "its count of wire segments is negative");
+    if (count >= WIRES::kSlots)
+        return Refuse(why, "it holds " + std::to_string(count) + " wire segments, and a project holds at most " +
+                               std::to_string(WIRES::kSlots - 1));
     wires.ClearAll();
     for (int32_t i = 0; i < count; ++i) {
         SEGMENT s;
-        if (!KmdRead(in, &s, sizeof s)) return false;
+        if (!KmdRead(in, &s, sizeof s)) return Refuse(why, kCutShort);
         // A segment of no length or without a usable net cannot have been
         // written by a schematic: the file is damaged.
-        if (s.net < 1 || s.net > WIRES::kMaxNet || (s.a.x == s.b.x && s.a.y == s.b.y)) return false;
-        if (wires.AddSegment(s) != s.net) return false;
+        if (s.net < 1 || s.net > WIRES::kMaxNet || (s.a.x == s.b.x && s.a.y == s.b.y) || wires.AddSegment(s) != s.net)
+            return Refuse(why, "wire segment " + std::to_string(i + 1) +
+                                   " has no length, a net outside 1.." + std::to_string(WIRES::kMaxNet) +
+                                   " or a place no segment can have");
         s.DrawSegment(wires.GetSurface(), kGreen);
     }
     return true;
 }
 
 bool SaveProject(const Project &p, const std::string &path) {
-    // The new file is written beside the old one and takes its place only
-    // when complete.
-    std::string temp = path + ".saving";
+    // The new file takes the place of the old one only when complete.
+    Replacement target;
     FileStream file;
-    if (!file.OpenWrite(temp)) return false;
+    if (!file.Attach(target.Begin(path))) return false;
     bool ok = SaveModules(p.scheme, p.params, p.readOnly, file) && SaveWires(p.wires, file.Stream()) &&
               p.labels.Save(file.Stream());
     if (ok) {
-        int fd = file.Handle();
-        ok = fd >= 0 && ::fsync(fd) == 0;
+        const int fd = file.Handle(); // everything written
+        ok = fd >= 0 && target.Commit(fd);
     }
-    ok = file.Close() && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return file.Close() && ok;
 }
 
-bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY, const UnknownTypeHandler &unknown) {
+bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY, const UnknownTypeHandler &unknown,
+                 std::string *why) {
     maxX = maxY = 0;
     p.scheme.ClearAll();
     p.wires.ClearAll();
     p.labels.ClearAll();
     FileStream file;
-    bool ok = file.OpenRead(path) && LoadModules(p.scheme, p.params, p.readOnly, file, maxX, maxY, unknown) &&
-              LoadWires(p.wires, file.Stream()) && p.labels.Load(file.Stream(), maxX, maxY);
+    bool ok = file.OpenRead(path, why) && LoadModules(p.scheme, p.params, p.readOnly, file, maxX, maxY, unknown, why) &&
+              LoadWires(p.wires, file.Stream(), why) && p.labels.Load(file.Stream(), maxX, maxY, why);
     if (!ok) {
         p.scheme.ClearAll();
         p.wires.ClearAll();

@@ -33,13 +33,14 @@ bool SaveModules(const MODULES &scheme, const PARAMS &params, bool readOnly, Fil
 // `params` by the file's, and `readOnly` by its flag. Raises maxX and maxY to
 // the instances' right and bottom edges. A record of a type that is not
 // installed is reported through `unknown` and ends the load with false.
+// Every reader says in `why`, when given, why it answered false.
 bool LoadModules(MODULES &scheme, PARAMS &params, bool &readOnly, FileStream &file, int &maxX, int &maxY,
-                 const UnknownTypeHandler &unknown = {});
+                 const UnknownTypeHandler &unknown = {}, std::string *why = nullptr);
 
 // The wires section: "SCHEMATIC PART", the count and the segments in use.
 bool SaveWires(const WIRES &wires, KMDSTREAM *out);
 // Loaded segments take slots 1, 2, ... as stored and are drawn in green.
-bool LoadWires(WIRES &wires, KMDSTREAM *in);
+bool LoadWires(WIRES &wires, KMDSTREAM *in, std::string *why = nullptr);
 
 struct Project {
     MODULES &scheme;
@@ -51,13 +52,18 @@ struct Project {
 
 // Writes the whole project into a new file beside `path`, which replaces the
 // old one only when every section was written; on failure the previous file
-// is left as it was and the answer is false.
+// is left as it was and the answer is false. Through a symbolic link the file
+// it names is written; the file keeps its permission bits (see Replacement).
 bool SaveProject(const Project &p, const std::string &path);
 
 // Empties scheme, wires and labels and reads the file. A failed load empties
 // them again, so no half-read schematic is left to be saved over the file.
-// maxX and maxY receive the extents of what was loaded.
+// maxX and maxY receive the extents of what was loaded. Only a regular file is
+// read: a directory, a FIFO or a device is refused without waiting on it.
+// On false, `why` (when given) tells why in English: what the name is, that
+// the file is no project, a count beyond what a project holds, which record
+// is damaged or which type is not installed.
 bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY,
-                 const UnknownTypeHandler &unknown = {});
+                 const UnknownTypeHandler &unknown = {}, std::string *why = nullptr);
 
 } // namespace kmr

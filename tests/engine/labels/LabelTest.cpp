@@ -129,7 +129,8 @@ TEST(Labels, DamagedSectionsAreRefused) {
     labels.CreateLabel(0, 0, "one");
     labels.CreateLabel(0, 0, "two");
     auto good = saved(labels);
-    const size_t second = 18 + 8 + 3 + 172; // where the second entry starts
+    const size_t first = 18 + 8 + 3;        // the first entry's properties
+    const size_t second = first + 172;      // where the second entry starts
 
     struct Case {
         const char *what;
@@ -143,6 +144,17 @@ TEST(Labels, DamagedSectionsAreRefused) {
         {"check value not -L at the second label", second + 4, {0xFE, 0xFF, 0xFF, 0xFF}, 1},
         {"negative length", 18, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
         {"length beyond the bytes present", second, {0xFF, 0xFF, 0xFF, 0x7F}, 1},
+        // Properties of the first label that the format cannot hold.
+        {"alignment 3", first + 0, {3}, 0},
+        {"auto size flag 2", first + 1, {2}, 0},
+        {"transparency flag 0xFF", first + 2, {0xFF}, 0},
+        {"negative height", first + 12, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+        {"negative width", first + 16, {0xFE, 0xFF, 0xFF, 0xFF}, 0},
+        {"colour of neither kind", first + 20, {0, 0, 0, 0x40}, 0},
+        {"font colour index above 255", first + 24, {0, 1, 0, 0x80}, 0},
+        {"unknown style bit", first + 164, {0x10}, 0},
+        {"pitch 3", first + 166, {3}, 0},
+        {"no resolution", first + 168, {0, 0, 0, 0}, 0},
     };
     for (auto &c : cases) {
         auto bytes = good;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -194,28 +199,87 @@ TEST_F(ProjectFile, DamagedFilesAreRefusedAtEveryCut) {
         EXPECT_FALSE(load(dir / "cut.kpj")) << n;
         EXPECT_EQ(scheme.CountInstances() + host.Wires.CountSegments() + host.Labels.CountLabels(), 0) << n;
     }
+    // Counts beyond what a project holds name the limit; damaged records say
+    // which.
     struct Case {
         const char *what;
+        const char *section; // the offset counts from this text's end; null: from the file's start
         size_t offset;
         int32_t value;
+        const char *reason;
     } cases[] = {
-        {"module count 64", 41, 64},
-        {"negative module count", 41, -1},
-        {"segment net out of range", 0, 5000},
-        {"segment count 1024", 1, 1024},
+        {"module count 64", nullptr, 41, 64, "it holds 64 modules, and a project holds at most 63"},
+        {"negative module count", nullptr, 41, -1, "its count of modules is negative"},
+        {"segment net out of range", "SCHEMATIC PART", 1 + 4 + 16, 5000, "wire segment 1 has no length, a net outside 1..1023"},
+        {"segment count 1024", "SCHEMATIC PART", 1, 1024, "it holds 1024 wire segments, and a project holds at most 1023"},
+        {"label count 65", "LABELS_SECTION", 0, 65, "it holds 65 labels, and a project holds at most 64"},
+        {"label check value", "LABELS_SECTION", 4 + 4, 5, "label 1 has a damaged length"},
+        {"magic", nullptr, 0, 0x4B4C454E, "it is not a project file"},
     };
     for (auto &c : cases) {
         auto b = good;
         size_t at = c.offset;
-        if (std::string(c.what).rfind("segment", 0) == 0) {
-            // Within the wires section: its count, or the first segment's net.
-            const char *h = "SCHEMATIC PART";
-            auto pos = std::search(b.begin(), b.end(), h, h + 15);
-            at = (size_t)(pos - b.begin()) + 15 + (c.offset == 0 ? 4 + 16 : 0);
+        if (c.section) {
+            auto pos = std::search(b.begin(), b.end(), c.section, c.section + std::strlen(c.section));
+            ASSERT_NE(pos, b.end()) << c.what;
+            at += (size_t)(pos - b.begin()) + std::strlen(c.section);
         }
         std::memcpy(&b[at], &c.value, 4);
         writeFile(dir / "bad.kpj", b);
-        EXPECT_FALSE(load(dir / "bad.kpj")) << c.what;
+        std::string why;
+        EXPECT_FALSE(host.LoadProject((dir / "bad.kpj").string(), {}, &why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+    std::string why;
+    EXPECT_FALSE(host.LoadProject((dir / "cut.kpj").string(), {}, &why));
+    EXPECT_EQ(why, "the file is cut short or damaged");
+}
+
+// A label section overwritten with other bytes holds values no label can
+// have; such a file is refused, not shown with a label of a few pixels.
+TEST_F(ProjectFile, LabelsOverwrittenWithOtherBytesAreRefused) {
+    build();
+    ASSERT_TRUE(save(dir / "labels.kpj"));
+    auto b = readFile(dir / "labels.kpj");
+    const char *h = "LABELS_SECTION";
+    const size_t section = (size_t)(std::search(b.begin(), b.end(), h, h + 14) - b.begin()) + 14;
+    int32_t length;
+    std::memcpy(&length, &b[section + 4], 4);
+    const size_t properties = section + 4 + 8 + (size_t)length;
+    std::fill(b.begin() + (long)properties, b.begin() + (long)properties + 172, 0xFF);
+    writeFile(dir / "ff.kpj", b);
+    std::string why;
+    EXPECT_FALSE(host.LoadProject((dir / "ff.kpj").string(), {}, &why));
+    EXPECT_EQ(why, "label 1 holds values a label cannot have");
+    EXPECT_EQ(host.Labels.CountLabels(), 0);
+}
+
+// Only regular files are read as projects: a FIFO would block the reader
+// until something writes into it, a device would be read for ever.
+TEST_F(ProjectFile, OnlyRegularFilesAreReadAndTheOthersSayWhatTheyAre) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.kpj").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.kpj");
+    const struct {
+        fs::path path;
+        const char *reason;
+    } cases[] = {
+        {dir / "fifo.kpj", "it is a FIFO (named pipe), not a file"},
+        {dir / "folder.kpj", "it is a directory, not a file"},
+        {"/dev/zero", "it is a character device, not a file"},
+        {dir / "missing.kpj", "no such file or directory"},
+    };
+    for (const auto &c : cases) {
+        std::string why;
+        auto loading = std::async(std::launch::async, [&] { return host.ProjectReads(c.path.string(), {}, &why); });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the reader go: a writer that closes at once.
+            ::close(::open(c.path.c_str(), O_WRONLY | O_NONBLOCK));
+            loading.wait();
+            ADD_FAILURE() << c.path << " blocked the reader";
+            continue;
+        }
+        EXPECT_FALSE(loading.get()) << c.path;
+        EXPECT_EQ(why, c.reason) << c.path;
     }
 }
 
@@ -250,6 +314,72 @@ TEST_F(ProjectFile, FailedSavesLeaveThePreviousFile) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the save reports the failure";
     EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(dir / "keep.kpj.saving"));
+}
+
+// Saving replaces the file a name stands for, and only that: through a
+// symbolic link (or a chain of them, or one whose file does not exist yet)
+// the file it names is written and the link stays; the file keeps its
+// permission bits; a file of the user named like a temporary is not touched.
+TEST_F(ProjectFile, SaveWritesThroughLinksAndKeepsTheMode) {
+    build();
+    ASSERT_TRUE(save(dir / "expected.kpj"));
+    const auto expected = readFile(dir / "expected.kpj");
+    fs::create_directories(dir / "real");
+    writeFile(dir / "real" / "target.kpj", {1, 2, 3});
+    fs::permissions(dir / "real" / "target.kpj", fs::perms(0640));
+    fs::create_symlink("real/target.kpj", dir / "link.kpj");
+    fs::create_symlink("link.kpj", dir / "chain.kpj");
+    fs::create_symlink("real/new.kpj", dir / "dangling.kpj");
+    writeFile(dir / "real" / "target.kpj.saving", {7});
+
+    const struct {
+        const char *name;
+        fs::path written;
+    } cases[] = {
+        {"link.kpj", dir / "real" / "target.kpj"},
+        {"chain.kpj", dir / "real" / "target.kpj"},
+        {"dangling.kpj", dir / "real" / "new.kpj"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(save(dir / c.name)) << c.name;
+        EXPECT_TRUE(fs::is_symlink(dir / c.name)) << c.name;
+        EXPECT_EQ(readFile(c.written), expected) << c.name;
+    }
+    EXPECT_EQ(fs::status(dir / "real" / "target.kpj").permissions(), fs::perms(0640));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(dir / "real" / "new.kpj").permissions(), fs::perms(0666 & ~mask))
+        << "a new file gets the bits of every new file";
+    EXPECT_EQ(readFile(dir / "real" / "target.kpj.saving"), std::vector<unsigned char>{7});
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir / "real")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"new.kpj", "target.kpj", "target.kpj.saving"})) << "no temporary left";
+}
+
+// A save killed while it writes (here by the file-size limit's signal)
+// leaves the previous file and nothing else.
+TEST_F(ProjectFile, KilledSaveLeavesNoTemporary) {
+    build();
+    const fs::path file = dir / "kill.kpj";
+    ASSERT_TRUE(save(file));
+    const auto before = readFile(file);
+    scheme.Get(3)->loc.Set(400, 400);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit limit = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        save(file);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the limit's signal ends the save";
+    EXPECT_EQ(readFile(file), before);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kill.kpj"});
 }
 
 } // namespace
