@@ -32,12 +32,17 @@ public:
 
     // The ring needs at least one slot and a length that is a real int32: a
     // delay of zero, a negative or NaN one, one shorter than a sample period,
-    // or one too long to count refuses the run.
+    // or one too long to count refuses the run. A sample comes out n samples
+    // after it went in, so in a run of fewer samples it never does: a ring as
+    // long as the run gives the same silence without holding the memory of
+    // the whole delay.
     bool Start() {
         Release(); // only ever a ring of this instance's own unstopped run
         double samples = Params->Freq * DelayTime;
         int32_t n = kmd::ToInt(samples);
         if (n < 1 || n == INT32_MAX) return false;
+        const int32_t run = kmd::ToInt(std::trunc(Params->Freq * Params->FullTime));
+        if (run >= 1 && run < n) n = run;
         Buffer = new (std::nothrow) double[(size_t)n];
         if (!Buffer) return false;
         for (int32_t i = 0; i < n; ++i) Buffer[i] = 0.0;

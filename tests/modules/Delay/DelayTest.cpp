@@ -72,6 +72,24 @@ TEST_F(DelayTest, RefusesRingsThatCannotExist) {
     }
 }
 
+// A delay longer than the run outputs silence for the whole run: its ring is
+// no longer than the run, whatever the delay.
+TEST_F(DelayTest, ADelayLongerThanTheRunHoldsOnlyTheRun) {
+    params.FullTime = 0.01;
+    auto *m = New<Delay>();
+    m->DelayTime = 10000.0;
+    m->wirein[0] = 1;
+    m->wireout = 2;
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
+    EXPECT_EQ(m->N, 441) << "the run's 441 samples, not the delay's 441 million";
+    for (int cnt = 0; cnt < 441; ++cnt) {
+        val[1] = 1000.0 + cnt;
+        kmr::plugin::Count(type, m, cnt);
+        ASSERT_EQ(val[2], 0.0) << cnt;
+    }
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
+}
+
 TEST_F(DelayTest, ImpulseComesBackAfterExactlyNSamples) {
     auto *m = Running(0.2);
     const int n = 8820;
