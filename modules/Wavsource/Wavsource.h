@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +70,8 @@ public:
         wavsource::NextTmpName(TmpName, sizeof TmpName);
         kmd::WaveExtract x;
         const std::string file = kmd::DataFile(FileName);
-        if (!kmd::ExtractChannel(file.c_str(), TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x)) return false;
+        if (!kmd::ExtractChannel(file.c_str(), TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x, PlayableFrames()))
+            return false;
         // Files at other rates than those of a calculation play unconverted.
         if (Convert && (int64_t)x.rate != Params->Freq && kmd::IsCalculationRate(x.rate)) {
             char work[sizeof TmpName];
@@ -85,6 +88,16 @@ public:
         StartSample = kmd::ToInt(Params->Freq * StartTime);
         return true;
     }
+    // The source frames a run can play: the samples from the start time to
+    // the end of the run, four frames each (a conversion to a quarter of
+    // the rate takes four); a file may be far longer than any run.
+    int64_t PlayableFrames() const {
+        const double run = std::trunc(Params->Freq * Params->FullTime);
+        if (!(run > 0.0 && run < 2147483648.0)) return INT64_MAX;
+        const int64_t start = std::max<int64_t>(kmd::ToInt(Params->Freq * StartTime), 0);
+        return std::max<int64_t>((int64_t)run - start, 0) * 4 + 4;
+    }
+
     void Count(int cnt) {
         double y = 0.0;
         if (cnt >= StartSample) {

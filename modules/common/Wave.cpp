@@ -162,7 +162,7 @@ bool ReadWaveHeader(const char *path, WaveHeader &header) {
     return true;
 }
 
-bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out) {
+bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out, int64_t maxFrames) {
     if (!tmpPath) return false;
     std::remove(tmpPath);
     WaveHeader h;
@@ -170,7 +170,7 @@ bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveEx
     const bool stereo = h.format.Channels == 2;
     const bool wide = h.format.BitsPerSample == 16;
     const size_t frameBytes = (stereo ? 2 : 1) * (wide ? 2 : 1);
-    const int64_t frames = h.dataSize / frameBytes;
+    const int64_t frames = std::min<int64_t>(h.dataSize / frameBytes, std::max<int64_t>(maxFrames, 0));
 
     File in(wavePath, "rb");
     if (!in || !in.Seek(h.dataOffset)) return false;

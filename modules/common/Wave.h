@@ -68,8 +68,10 @@ struct WaveExtract {
 // Writes one channel (or both, left then right) of a wave file into a
 // temporary sample file, which is removed first. 8-bit samples b become 256 x (b - 128);
 // the right channel of a mono file is the left one. Only the frames present
-// in the file are written. On failure the temporary file is removed.
-bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out);
+// in the file are written, and at most `maxFrames` of them. On failure the
+// temporary file is removed.
+bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out,
+                    int64_t maxFrames = INT64_MAX);
 
 // True for the three rates a calculation runs at: 11025, 22050, 44100 Hz.
 bool IsCalculationRate(int64_t rate);

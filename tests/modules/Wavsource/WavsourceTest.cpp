@@ -96,6 +96,25 @@ TEST_F(WavsourceTest, RefusesARunWithoutAPlayableFile) {
     }
 }
 
+// A file far longer than the run: only what the run can play is extracted,
+// and what plays is the same.
+TEST_F(WavsourceTest, ExtractsOnlyWhatTheRunCanPlay) {
+    std::vector<int16_t> long_(200000);
+    for (size_t i = 0; i < long_.size(); ++i) long_[i] = int16_t(i % 20000);
+    WriteFile("long.wav", PcmWave(1, 22050, 16, Samples16(long_)));
+    params.FullTime = 10.0 / 22050; // ten samples
+    params.Freq = 22050;
+    auto *m = Source("long.wav");
+    m->StartTime = 2.0 / 22050; // two samples of silence first
+    ASSERT_TRUE(kmr::plugin::Start(type, m));
+    const auto extracted = std::filesystem::file_size(m->TmpName);
+    EXPECT_LE(extracted, (8u * 4 + 4) * 2) << "eight samples to play, at most four frames each";
+    EXPECT_TRUE(kmr::plugin::Stop(type, m));
+    std::vector<double> out = Play(m, 22050, 10);
+    const std::vector<double> expected = {0, 0, 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(out, expected);
+}
+
 TEST_F(WavsourceTest, StartTimeDelaysThePlaying) {
     WriteFile("in.wav", PcmWave(1, 22050, 16, Samples16({1000, -2000, 3000})));
     auto *m = Source("in.wav");
