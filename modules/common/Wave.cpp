@@ -30,11 +30,31 @@ int16_t sample16(const unsigned char *p) { return (int16_t)le16(p); }
 // An unsigned 8-bit sample on the 16-bit scale: 128 is silence.
 int16_t sample8(unsigned char b) { return (int16_t)((b - 128) * 256); }
 
+// Opens `path` for reading only when it is a regular file: a FIFO would block
+// the opening (or the reading) for ever, and a device or a folder holds no
+// sound.
+FILE *OpenRegularForReading(const char *path, const char *mode) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE *f = fdopen(fd, mode);
+    if (!f) ::close(fd);
+    return f;
+}
+
 // A FILE that is closed when it goes out of scope. Close() reports whether
 // everything written reached the file.
 class File {
 public:
-    File(const char *path, const char *mode) : f_(path ? std::fopen(path, mode) : nullptr) {}
+    // A mode of "r" or "rb" opens regular files only.
+    File(const char *path, const char *mode)
+        : f_(!path ? nullptr
+                   : (mode[0] == 'r' && !std::strchr(mode, '+')) ? OpenRegularForReading(path, mode)
+                                                                : std::fopen(path, mode)) {}
     ~File() { Close(); }
     File(const File &) = delete;
     File &operator=(const File &) = delete;

@@ -88,7 +88,10 @@ TEST_F(WavsourceTest, DeclaresItself) {
 TEST_F(WavsourceTest, RefusesARunWithoutAPlayableFile) {
     WriteFile("float.wav", Riff({Chunk("fmt ", Format(3, 1, 22050, 32)), Chunk("data", ByteList(8))}));
     WriteFile("text.wav", {'h', 'e', 'l', 'l', 'o'});
-    for (const char *file : {"", "missing.wav", "float.wav", "text.wav"}) {
+    // A FIFO would block the run for ever; a folder holds no sound.
+    ASSERT_EQ(mkfifo("fifo.wav", 0600), 0);
+    std::filesystem::create_directory("folder.wav");
+    for (const char *file : {"", "missing.wav", "float.wav", "text.wav", "fifo.wav", "folder.wav"}) {
         SCOPED_TRACE(file);
         bool started = true;
         Play(Source(file), 22050, 1, &started);
