@@ -19,14 +19,11 @@ protected:
 };
 
 TEST_F(BackFormTest, FrameAndTexts) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Back>();
-        TFormBack form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Back, TFormBack>([](TFormBack &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Усилитель обратной связи", "Feedback amplifier"},
                                     {form.InvertCheck->text(), "Инвертировать сигнал", "Invert wave"}});
         EXPECT_EQ(form.InvertPicture->pixmap().size(), QSize(32, 32)) << "the module's picture beside the box";
-    }
+    });
 }
 
 TEST_F(BackFormTest, InvertAndFactor) {

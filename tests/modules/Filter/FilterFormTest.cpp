@@ -15,10 +15,7 @@ protected:
 };
 
 TEST_F(FilterFormTest, FrameTextsAndPicture) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Filter>();
-        TFormFilter form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Filter, TFormFilter>([](TFormFilter &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Фильтр низких частот", "Low-pass filter"},
                                     {form.CurveBox->title(), "Характеристика фильтра", "Filter characteristic"},
                                     {form.FrequencyLabel->text(), "Частота подавления", "Suppression frequency"},
@@ -26,7 +23,7 @@ TEST_F(FilterFormTest, FrameTextsAndPicture) {
         const QImage shown = form.Curve->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.size(), QSize(85, 65));
         EXPECT_EQ(shown, kmd::CharacteristicPicture(kmd::Pass::Low)) << "a low-pass curve";
-    }
+    });
 }
 
 TEST_F(FilterFormTest, TheFrequencyIsReadWhenOkIsClicked) {

@@ -16,17 +16,14 @@ protected:
 };
 
 TEST_F(LowcutFormTest, FrameTextsAndPicture) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Lowcut>();
-        TFormLowcut form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Lowcut, TFormLowcut>([](TFormLowcut &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Фильтр высоких частот", "High-pass filter"},
                                     {form.CurveBox->title(), "Характеристика фильтра", "Filter characteristic"},
                                     {form.FrequencyLabel->text(), "Частота среза", "Lowest frequency"},
                                     {form.UnitLabel->text(), "Гц", "Hz"}});
         const QImage shown = form.Curve->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown, kmd::CharacteristicPicture(kmd::Pass::High)) << "a high-pass curve";
-    }
+    });
 }
 
 TEST_F(LowcutFormTest, OkStoresTheFrequencyAndCancelNothing) {

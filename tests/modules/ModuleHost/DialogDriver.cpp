@@ -1,6 +1,5 @@
 #include "DialogDriver.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +7,6 @@
 #include <QTest>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 
 #include "FormPictures.h"
 
@@ -110,7 +108,8 @@ void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian) {
 }
 
 NumericLocale::NumericLocale(const char *name) : previous_(setlocale(LC_NUMERIC, nullptr)) {
-    if (!setlocale(LC_NUMERIC, name)) std::printf("the locale %s is missing: numbers follow %s\n", name, previous_.c_str());
+    if (!setlocale(LC_NUMERIC, name))
+        std::printf("the locale %s is missing: numbers follow %s\n", name, previous_.c_str());
 }
 
 NumericLocale::~NumericLocale() { setlocale(LC_NUMERIC, previous_.c_str()); }
@@ -120,11 +119,3 @@ void ExpectTexts(char lang, std::initializer_list<ShownText> texts) {
 }
 
 } // namespace kmrtest
-
-int main(int argc, char **argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return RUN_ALL_TESTS();
-}

@@ -27,13 +27,6 @@ struct ShownText {
     const char *russian, *english;
 };
 
-class DialogHost : public ModuleHost {
-protected:
-    // The context the host gives: no owner, language `lang`, the plug-in's
-    // own picture and a help lookup that counts.
-    kmd::FormContext Context(char lang);
-};
-
 // Replaces the text of `box` the way a user does: everything selected with
 // Ctrl+A, then `text` typed key by key.
 void Retype(QLineEdit *box, const QString &text);
@@ -71,5 +64,25 @@ private:
 
 // The languages the texts are checked in: Russian and three English ones.
 inline constexpr char kLanguages[] = {0, 1, 2, 7};
+
+class DialogHost : public ModuleHost {
+protected:
+    // The context the host gives: no owner, language `lang`, the plug-in's
+    // own picture and a help lookup that counts.
+    kmd::FormContext Context(char lang);
+
+    // Makes the dialog `Form` of a new `Module` in each of kLanguages,
+    // checks its frame (ExpectFrame) and hands it to `check` with its
+    // language.
+    template <class Module, class Form, class Check>
+    void InEachLanguage(Check check, const char *gainRussian = "Коэффициент усиления") {
+        for (char lang : kLanguages) {
+            auto *m = New<Module>();
+            Form form(*m, Context(lang));
+            ExpectFrame(form, lang, gainRussian);
+            check(form, lang);
+        }
+    }
+};
 
 } // namespace kmrtest

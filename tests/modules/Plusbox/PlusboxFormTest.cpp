@@ -20,12 +20,9 @@ protected:
 };
 
 TEST_F(PlusboxFormTest, FrameAndTexts) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Plusbox>();
-        TFormPlusbox form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Plusbox, TFormPlusbox>([](TFormPlusbox &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Сумматор сигналов", "Adder"}});
-    }
+    });
 }
 
 enum class Close { Ok, Enter, Cancel, Escape };

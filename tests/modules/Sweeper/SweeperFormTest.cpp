@@ -14,10 +14,7 @@ protected:
 };
 
 TEST_F(SweeperFormTest, FrameAndTexts) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Sweeper>();
-        TFormSweeper form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Sweeper, TFormSweeper>([](TFormSweeper &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Управляемый генератор", "Controlled generator"},
                                     {form.FrequencyBox->title(), "", ""},
                                     {form.MaxLabel->text(), "Максимальная частота", "Maximum frequency"},
@@ -25,7 +22,7 @@ TEST_F(SweeperFormTest, FrameAndTexts) {
                                     {form.MaxUnit->text(), "Гц", "Hz"},
                                     {form.MinUnit->text(), "Гц", "Hz"}});
         EXPECT_FALSE(form.SweepPicture->pixmap().isNull());
-    }
+    });
 }
 
 TEST_F(SweeperFormTest, TheFrequenciesAreReadWhenOkIsClicked) {

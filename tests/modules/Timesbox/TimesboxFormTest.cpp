@@ -12,12 +12,9 @@ protected:
 };
 
 TEST_F(TimesboxFormTest, FrameAndTexts) {
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Timesbox>();
-        TFormTimesbox form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang);
+    InEachLanguage<Timesbox, TFormTimesbox>([](TFormTimesbox &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Умножитель сигналов", "Multiplier"}});
-    }
+    });
 }
 
 TEST_F(TimesboxFormTest, OkStoresTheFactorAndCancelNothing) {

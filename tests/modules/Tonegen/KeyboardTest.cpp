@@ -41,7 +41,8 @@ TEST(Keyboard, MarkerOfAKey) {
     for (int key = 0; key < kKeys; ++key) {
         const KeyRect m = MarkerOf(key);
         for (int y = m.y; y < m.y + m.h; ++y)
-            for (int x = m.x; x < m.x + m.w; ++x) ASSERT_EQ(KeyAt(x, y), key) << "key " << key << " at " << x << ", " << y;
+            for (int x = m.x; x < m.x + m.w; ++x)
+                ASSERT_EQ(KeyAt(x, y), key) << "key " << key << " at " << x << ", " << y;
     }
 }
 

@@ -65,10 +65,7 @@ TEST_F(TonegenFormTest, FrameAndTexts) {
                                 {"Треугольник", "Triangle"},
                                 {"Треугольник 1", "Triangle 1"},
                                 {"Треугольник 2", "Triangle 2"}};
-    for (char lang : kmrtest::kLanguages) {
-        auto *m = New<Tonegen>();
-        TFormTonegen form(*m, Context(lang));
-        kmrtest::ExpectFrame(form, lang, "Коэффициент усиления (%)");
+    InEachLanguage<Tonegen, TFormTonegen>([&](TFormTonegen &form, char lang) {
         kmrtest::ExpectTexts(lang, {{form.windowTitle(), "Генератор стандартных сигналов", "Generator"},
                                     {form.ShapeGroup->title(), "Генератор", "&Generator"},
                                     {form.KeyboardBox->title(), "Выбор по ноте", "Keboard selection"},
@@ -82,7 +79,7 @@ TEST_F(TonegenFormTest, FrameAndTexts) {
         EXPECT_EQ(form.ShapeGroup->Item(5), nullptr);
         EXPECT_EQ(form.Keyboard->size(), QSize(71, 40));
         EXPECT_EQ(form.Keyboard->Image.size(), QSize(71, 40));
-    }
+    }, "Коэффициент усиления (%)");
 }
 
 // What the dialog shows of an instance, and what OK stores of it untouched.
