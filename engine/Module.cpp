@@ -468,11 +468,13 @@ void MODULES::DeselectAll() {
     for (int s = 1; s < kSlotCount; ++s) Deselect(s);
 }
 
-int MODULES::StartAll() {
+int MODULES::StartAll(const std::function<bool(int slot)> &before) {
     for (int s = 1; s < kSlotCount; ++s) Mark(s, false);
     for (int s = 1; s < kSlotCount; ++s) {
         MODULE *m = slots_[s];
-        if (m && !kmr::plugin::Start(std::as_const(types_).GetType(m->Index), m)) {
+        if (!m) continue;
+        if (before && !before(s)) return kStartsEnded;
+        if (!kmr::plugin::Start(std::as_const(types_).GetType(m->Index), m)) {
             Mark(s, true);
             return s;
         }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,8 @@ public:
     static constexpr int kMaxInstances = kSlotCount - 1;
     // Order's answer when an instance carries a net number outside 0..1023.
     static constexpr int kNetOutOfRange = -1;
+    // StartAll's answer when its caller ended the starting.
+    static constexpr int kStartsEnded = -1;
 
     explicit MODULES(AVMODULES &types);
     ~MODULES(); // frees every block, without the types' Destroy
@@ -174,8 +177,10 @@ public:
     // the editor redraws when the run has ended.
     // Clears every mark and starts the instances in slot order; at the first
     // that refuses, marks it, starts no more and answers its slot. 0 when
-    // every instance started.
-    int StartAll();
+    // every instance started. `before`, when given, is called with the slot
+    // before each Start; when it answers false no more instances are started
+    // and the answer is kStartsEnded.
+    int StartAll(const std::function<bool(int slot)> &before = {});
     // Stops every instance, marking each whose Stop answers false; answers
     // one bit per such slot (bit s for slot s), 0 when every Stop succeeded.
     uint64_t StopAll();

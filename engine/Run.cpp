@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -224,9 +225,8 @@ RunCheck ThreadGo::Go(RunEndNotice notice) {
 }
 
 namespace {
-// The wave files written by the run on this thread; set while a calculation
-// thread runs its instances.
-thread_local std::vector<std::string> *writtenFiles = nullptr;
+// The run whose calculation thread this is; set while it runs its instances.
+thread_local ThreadGo *runOfThread = nullptr;
 } // namespace
 
 void ThreadGo::work(RunEnd &end) {
@@ -236,7 +236,8 @@ void ThreadGo::work(RunEnd &end) {
     stopFailures_.store(0, std::memory_order_relaxed);
     startTime_.store(TickCount(), std::memory_order_relaxed);
     written_.clear();
-    writtenFiles = &written_;
+    refusal_.clear();
+    runOfThread = this;
     params_.FileIndex = 0;
     if (params_.Freq == 0) params_.Freq = kDefaultFreq;
     // The check refused every run whose length cannot be counted.
@@ -244,10 +245,25 @@ void ThreadGo::work(RunEnd &end) {
     samples_.store(samples, std::memory_order_relaxed);
     instances_.store(scheme_.CountInstances(), std::memory_order_relaxed);
 
-    if (const int refused = scheme_.StartAll()) {
+    // A cancel is looked at before every Start, and only the reason of the
+    // Start that refuses is kept.
+    starting_ = true;
+    const int refused = scheme_.StartAll([this](int) {
+        refusal_.clear();
+        return !cancel_.load(std::memory_order_relaxed);
+    });
+    starting_ = false;
+    if (refused != 0) {
         stopFailures_.store(scheme_.StopAll(), std::memory_order_relaxed);
+        runOfThread = nullptr;
+        if (cancel_.load(std::memory_order_relaxed)) {
+            // A Start that gave up on the cancel refused nothing.
+            if (refused > 0) scheme_.Mark(refused, false);
+            refusal_.clear();
+            end = RunEnd::Cancelled;
+            return;
+        }
         refusedSlot_.store(refused, std::memory_order_relaxed);
-        writtenFiles = nullptr;
         end = RunEnd::StartFailed;
         return;
     }
@@ -278,36 +294,42 @@ void ThreadGo::work(RunEnd &end) {
     // A block is a few milliseconds of sound at any rate, so a cancel still
     // ends the run at once and the progress moves as smoothly.
     constexpr int32_t kBlock = 256;
+    // A cancel that came during the last Start computes no sample.
     ProgressCounter percent(samples);
-    bool cancelled = false;
-    for (int32_t first = 0; first < samples;) {
+    bool cancelled = cancel_.load(std::memory_order_relaxed);
+    for (int32_t first = 0; first < samples && !cancelled;) {
         const int32_t blockEnd = samples - first > kBlock ? first + kBlock : samples;
         for (int32_t s = first; s < blockEnd; ++s)
             for (int c = 0; c < count; ++c) calls[c].entry(fnCOUNT, calls[c].instance, s);
         first = blockEnd;
         done_.store(blockEnd, std::memory_order_relaxed);
-        if (cancel_.load(std::memory_order_relaxed)) {
-            cancelled = true;
-            break;
-        }
-        if (percent.Step(blockEnd - 1)) progress_.store(percent.Percent(), std::memory_order_relaxed);
+        cancelled = cancel_.load(std::memory_order_relaxed);
+        if (!cancelled && percent.Step(blockEnd - 1)) progress_.store(percent.Percent(), std::memory_order_relaxed);
     }
     if (!cancelled) progress_.store(100, std::memory_order_relaxed);
 
     stopFailures_.store(scheme_.StopAll(), std::memory_order_relaxed);
-    writtenFiles = nullptr;
+    runOfThread = nullptr;
     end = cancelled ? RunEnd::Cancelled : RunEnd::Finished;
 }
 
 void NoteWrittenFile(const char *path) {
-    if (!path || !*path || !writtenFiles) return;
+    if (!path || !*path || !runOfThread) return;
     std::string name = path;
     if (name[0] != '/') {
         std::error_code ec;
         const std::filesystem::path here = std::filesystem::current_path(ec);
         if (!ec) name = (here / name).string();
     }
-    writtenFiles->push_back(std::move(name));
+    runOfThread->written_.push_back(std::move(name));
 }
+
+void NoteStartRefusal(const char *reason) {
+    if (!reason || !runOfThread || !runOfThread->starting_) return;
+    // A reason is a sentence, not a file: it is kept to a line's length.
+    runOfThread->refusal_.assign(reason, strnlen(reason, 1000));
+}
+
+bool RunCancelled() { return runOfThread && runOfThread->cancel_.load(std::memory_order_relaxed); }
 
 } // namespace kmr

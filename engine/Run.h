@@ -123,11 +123,20 @@ enum class RunEnd { Finished, Cancelled, StartFailed };
 // The end notice; called once per run, on the calculation thread.
 using RunEndNotice = std::function<void(RunEnd)>;
 
+// The calculation thread's side of the host services of KmdHost.h, each
+// acting on the run of the calling thread and doing nothing (answering
+// false) on a thread that runs no calculation.
+//
 // Adds a wave file a recorder has completed to the written files of the run
-// on this thread (ThreadGo::WrittenFiles); a relative name is taken against
-// the current folder. Nothing on a thread that runs no calculation. The
-// engine's KmrWaveWritten service calls it.
+// (ThreadGo::WrittenFiles); a relative name is taken against the current
+// folder. The engine's KmrWaveWritten service calls it.
 void NoteWrittenFile(const char *path);
+// Keeps why the Start in progress refuses (ThreadGo::RefusalReason); only
+// during the starting of a run. The engine's KmrStartRefused service calls it.
+void NoteStartRefusal(const char *reason);
+// Whether the run has been asked to stop. The engine's KmrRunCancelled
+// service calls it.
+bool RunCancelled();
 
 // Milliseconds of the monotonic clock.
 int64_t TickCount();
@@ -149,8 +158,10 @@ public:
     RunCheck Go(RunEndNotice notice);
 
     // Asks the running calculation to stop after the block of samples in
-    // progress (a few milliseconds of sound). Only an atomic store, so a
-    // signal handler may call it.
+    // progress (a few milliseconds of sound); while the instances are being
+    // started, before the next Start (a long Start sees it through the
+    // KmrRunCancelled service). Only an atomic store, so a signal handler may
+    // call it.
     void Cancel() { cancel_.store(true, std::memory_order_relaxed); }
 
     // Waits until the thread of the last run has ended (returns at once when
@@ -167,8 +178,13 @@ public:
     int64_t StopTime() const { return stopTime_.load(std::memory_order_relaxed); }
     // Instances that took part in the last run.
     int32_t Instances() const { return instances_.load(std::memory_order_relaxed); }
-    // The slot whose Start refused the last run; 0 when none did.
+    // The slot whose Start refused the last run; 0 when none did (a Start
+    // that answers 0 after a cancel ends the run as cancelled, not refused).
     int32_t RefusedSlot() const { return refusedSlot_.load(std::memory_order_relaxed); }
+    // Why that Start refused, as the plug-in told it through the
+    // KmrStartRefused service (Windows-1251, as every text of a plug-in);
+    // empty when it told nothing. Read it once the run has ended.
+    const std::string &RefusalReason() const { return refusal_; }
     // One bit per slot (bit s for slot s) whose Stop answered false in the
     // last run.
     uint64_t StopFailures() const { return stopFailures_.load(std::memory_order_relaxed); }
@@ -178,6 +194,10 @@ public:
     const std::vector<std::string> &WrittenFiles() const { return written_; }
 
 private:
+    friend void NoteWrittenFile(const char *path);
+    friend void NoteStartRefusal(const char *reason);
+    friend bool RunCancelled();
+
     void work(RunEnd &end);
 
     MODULES &scheme_;
@@ -197,6 +217,9 @@ private:
     std::atomic<int32_t> refusedSlot_{0};
     std::atomic<uint64_t> stopFailures_{0};
     std::vector<std::string> written_;
+    // Written by the calculation thread only.
+    std::string refusal_;
+    bool starting_ = false;
 };
 
 } // namespace kmr

@@ -38,6 +38,23 @@ void KmrShowHelp(const char *index, int topic);
 // current folder or absolute. The host copies the name before returning.
 void KmrWaveWritten(const char *path);
 
+// [calculation thread, during fnSTART] A Start that is about to answer 0
+// tells its host why, in one short sentence without a final full stop, in the
+// language of PARAMS::Lang (Windows-1251, as every text of a plug-in), e.g.
+// "the file song.wav is not a PCM wave file". The host copies the text and
+// shows it with its message that the module could not start; the last text
+// given during the Start that refuses counts. A Start that gives none is
+// reported without a reason.
+void KmrStartRefused(const char *reason);
+
+// [calculation thread] Non-zero once the run in progress is to stop (the user
+// cancelled it), 0 otherwise. A Start that takes long (reading a large file)
+// asks now and then, at least every few hundred milliseconds, and when it
+// answers non-zero frees what it made and answers 0 at once: the run then
+// ends as cancelled, not as refused. The host sees a cancel between the
+// Starts of two instances and between blocks of samples by itself.
+int KmrRunCancelled(void);
+
 } // extern "C"
 
 // The pointer type of each service and the name it is found by.
@@ -45,10 +62,14 @@ typedef decltype(&KmrPlaySound) KMRPLAYSOUND;
 typedef decltype(&KmrStopSound) KMRSTOPSOUND;
 typedef decltype(&KmrShowHelp) KMRSHOWHELP;
 typedef decltype(&KmrWaveWritten) KMRWAVEWRITTEN;
+typedef decltype(&KmrStartRefused) KMRSTARTREFUSED;
+typedef decltype(&KmrRunCancelled) KMRRUNCANCELLED;
 #define KMR_PLAYSOUND_NAME KMD_STRING_OF(KmrPlaySound)
 #define KMR_STOPSOUND_NAME KMD_STRING_OF(KmrStopSound)
 #define KMR_SHOWHELP_NAME KMD_STRING_OF(KmrShowHelp)
 #define KMR_WAVEWRITTEN_NAME KMD_STRING_OF(KmrWaveWritten)
+#define KMR_STARTREFUSED_NAME KMD_STRING_OF(KmrStartRefused)
+#define KMR_RUNCANCELLED_NAME KMD_STRING_OF(KmrRunCancelled)
 
 // The plug-in side: one call per service, each doing nothing in a host
 // without it.
@@ -85,6 +106,19 @@ inline void Help(int topic) {
 // Tells the host the wave file `path` was just completed. Only from Stop.
 inline void WaveWritten(const char *path) {
     if (auto written = HostService<KMRWAVEWRITTEN>(KMR_WAVEWRITTEN_NAME)) written(path);
+}
+
+// Tells the host why Start is about to answer false. Only from Start; answers
+// false, so a Start can end with `return kmd::StartRefused("...");`.
+inline bool StartRefused(const char *reason) {
+    if (auto refused = HostService<KMRSTARTREFUSED>(KMR_STARTREFUSED_NAME)) refused(reason);
+    return false;
+}
+
+// True once the run is to stop; false in a host that cannot tell.
+inline bool RunCancelled() {
+    auto cancelled = HostService<KMRRUNCANCELLED>(KMR_RUNCANCELLED_NAME);
+    return cancelled && cancelled() != 0;
 }
 
 } // namespace kmd

@@ -16,5 +16,9 @@ struct ProbeData : MODULE {
     double firstInput;        // input 0 at sample 0
     bool refuseStart;         // Start answers false
     bool failStop;            // Stop answers false
+    char startReason[48];     // told to the host by Start when not empty, whether it refuses or not
+    int32_t startMs;          // Start takes this long ...
+    bool startAsksCancel;     // ... asking the host every 10 ms whether the run was cancelled
+    bool cancelSeen;          // Start gave up because the run was cancelled
 };
 #pragma pack(pop)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -315,6 +316,84 @@ TEST_F(ThreadGoTest, RefusedStartStopsEveryInstanceAndSelectsIt) {
         EXPECT_EQ(probe(s)->counts, 0) << "slot " << s;
     }
     EXPECT_FALSE(go.Running());
+}
+
+// The reason a plug-in gives through the host service is kept with the
+// refused slot, and only the reason of the Start that refused.
+TEST_F(ThreadGoTest, RefusedStartKeepsTheReasonItGave) {
+    const struct {
+        const char *name;
+        const char *firstReason; // slot 1 starts, telling this
+        const char *secondReason; // slot 2 refuses, telling this
+        const char *kept;
+    } cases[] = {
+        {"reason of the refusing Start", "", "the file x.wav is missing", "the file x.wav is missing"},
+        {"refusal without a reason", "", "", ""},
+        {"reason of a Start that went on", "not a refusal", "", ""},
+    };
+    add(-1, 1);
+    add(1, -1)->refuseStart = true;
+    for (const auto &c : cases) {
+        std::strcpy(probe(1)->startReason, c.firstReason);
+        std::strcpy(probe(2)->startReason, c.secondReason);
+        ASSERT_EQ(run(), kmr::RunEnd::StartFailed) << c.name;
+        EXPECT_EQ(go.RefusedSlot(), 2) << c.name;
+        EXPECT_EQ(go.RefusalReason(), c.kept) << c.name;
+    }
+    std::strcpy(probe(2)->startReason, "refused");
+    ASSERT_EQ(run(), kmr::RunEnd::StartFailed);
+    probe(2)->refuseStart = false;
+    probe(2)->startReason[0] = 0;
+    ASSERT_EQ(run(), kmr::RunEnd::Finished);
+    EXPECT_EQ(go.RefusalReason(), "") << "the next run forgets it";
+}
+
+// A cancel while the instances start is seen before the next Start, and a
+// long Start that asks the host sees it at once and gives up: the run ends
+// cancelled, every instance stopped, none after the cancel started, no
+// sample computed and no module shown as refusing.
+TEST_F(ThreadGoTest, CancelDuringTheStartsEndsTheRunAsCancelled) {
+    const struct {
+        const char *name;
+        int32_t startMs;
+        bool asks;
+        int64_t longestMs; // from the cancel to the end
+    } cases[] = {
+        {"Start that asks", 20000, true, 2000},
+        {"Start that does not ask", 300, false, 2000},
+    };
+    add(-1, 1);
+    add(1, 2);
+    add(2, -1);
+    for (const auto &c : cases) {
+        for (int s = 1; s <= 3; ++s) {
+            probe(s)->starts = probe(s)->stops = 0;
+            probe(s)->cancelSeen = false;
+        }
+        probe(1)->startMs = c.startMs;
+        probe(1)->startAsksCancel = c.asks;
+        std::promise<kmr::RunEnd> ended;
+        auto end = ended.get_future();
+        ASSERT_TRUE(go.Go([&ended](kmr::RunEnd e) { ended.set_value(e); }).ok) << c.name;
+        while (__atomic_load_n(&probe(1)->starts, __ATOMIC_ACQUIRE) == 0) std::this_thread::yield();
+        const int64_t cancelled = kmr::TickCount();
+        go.Cancel();
+        ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.name;
+        EXPECT_EQ(end.get(), kmr::RunEnd::Cancelled) << c.name;
+        go.Wait();
+        EXPECT_LT(kmr::TickCount() - cancelled, c.longestMs) << c.name;
+        EXPECT_EQ(probe(1)->cancelSeen, c.asks) << c.name;
+        EXPECT_EQ(probe(2)->starts, 0) << c.name << ": no Start after the cancel";
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_EQ(probe(s)->stops, 1) << c.name << ", slot " << s;
+            EXPECT_EQ(probe(s)->counts, 0) << c.name << ", slot " << s;
+        }
+        EXPECT_EQ(go.SamplesDone(), 0) << c.name;
+        EXPECT_EQ(go.RefusedSlot(), 0) << c.name;
+        EXPECT_EQ(selected(), std::set<int>{}) << c.name;
+    }
+    // Outside a run the service answers no.
+    EXPECT_FALSE(kmr::RunCancelled());
 }
 
 TEST_F(ThreadGoTest, FailedStopIsSelectedAndTheRunStillFinishes) {
