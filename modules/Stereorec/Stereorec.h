@@ -17,7 +17,7 @@ public:
     void Description() {
         Params->Descr[2].SetFilename(Params->Lang ? "FileName" : KMD_1251("Имя файла"), FileName, sizeof FileName);
     }
-    bool Start() { return StartRecording("CTMP%04d.dat"); }
+    bool Start() { return StartRecording("CTMP%04d.dat", true); }
     // One frame: left, then right.
     void Count(int) {
         kmd::SampleWriter *w = Writer();

@@ -16,7 +16,7 @@ public:
     void Description() {
         Params->Descr[2].SetCharPtr(Params->Lang ? "FileName" : KMD_1251("Имя файла"), FileName, sizeof FileName);
     }
-    bool Start() { return StartRecording("MTMP%04d.dat"); }
+    bool Start() { return StartRecording("MTMP%04d.dat", false); }
     void Count(int) {
         Record(Writer(), kmd::Input(this, 0));
         EndFrame();

@@ -47,9 +47,12 @@ public:
 protected:
     // Opens a new temporary file named from `tmpFormat` and the library's
     // counter, placed to write behind the free space of the header. False
-    // (refusing the run) when it cannot be made.
-    bool StartRecording(const char *tmpFormat) {
+    // (refusing the run) when it cannot be made, and when the run is longer
+    // than a wave file of `stereo` can hold (4 GB of samples): such a run
+    // would be calculated to its end only to lose the recording.
+    bool StartRecording(const char *tmpFormat, bool stereo) {
         Abandon();
+        if (!FitsAWaveFile(stereo)) return false;
         Recorded = 0;
         Handle = -1;
         std::snprintf(TmpName, sizeof TmpName, tmpFormat, RecorderTmpCounter++);
@@ -66,6 +69,14 @@ protected:
         }
         Handle = fd;
         return true;
+    }
+
+    // Whether every sample of the run fits the 32-bit sizes of a wave file.
+    bool FitsAWaveFile(bool stereo) const {
+        if (!Params) return false;
+        const double samples = std::trunc(Params->Freq * Params->FullTime);
+        const double bytes = samples * (stereo ? 4.0 : 2.0);
+        return bytes >= 0.0 && bytes <= (double)UINT32_MAX - 36.0;
     }
 
     // The buffer of this instance's run; null when it did not start.

@@ -45,6 +45,24 @@ TEST_F(StereorecTest, DeclaresItself) {
     }
 }
 
+// A wave file holds at most 4 GB of samples: a stereo run longer than about
+// 6.76 hours at 44100 Hz is refused at its start, not lost at its end.
+TEST_F(StereorecTest, RefusesARunLongerThanAWaveFileHolds) {
+    params.Freq = 44100;
+    const double longest = (4294967295.0 - 36) / 4 / 44100; // seconds
+    struct Case {
+        double seconds;
+        bool starts;
+    } cases[] = {{longest - 1, true}, {longest + 1, false}, {7 * 3600.0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        params.FullTime = c.seconds;
+        auto *m = Recorder();
+        EXPECT_EQ(kmr::plugin::Start(type, m), c.starts);
+        EXPECT_TRUE(kmr::plugin::Stop(type, m));
+    }
+}
+
 TEST_F(StereorecTest, OneSecondAt44100) {
     params.Freq = 44100;
     params.Limitation = true;
