@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,11 @@ PARAMS StartParams(double *val, DESCRIPTOR *descr, char lang) {
     return p;
 }
 
+bool IsCalculationRate(int32_t freq) {
+    return freq == 0 || std::find(std::begin(kCalculationRates), std::end(kCalculationRates), freq) !=
+                            std::end(kCalculationRates);
+}
+
 int64_t RunSamples(int32_t freq, double seconds) {
     if (freq == 0) freq = kDefaultFreq;
     // "Not above 0" also catches NaN.
@@ -35,6 +41,14 @@ int64_t RunSamples(int32_t freq, double seconds) {
     double samples = std::trunc((double)freq * seconds);
     if (!(samples < 2147483648.0)) return -1; // beyond int32, or infinite
     return (int64_t)samples;
+}
+
+double LongestRun(int32_t freq) {
+    if (freq == 0) freq = kDefaultFreq;
+    if (freq < 0) return 0.0;
+    int64_t hundredths = (int64_t)(2147483648.0 / freq * 100.0) + 1;
+    while (hundredths > 0 && RunSamples(freq, (double)hundredths / 100.0) < 0) --hundredths;
+    return (double)hundredths / 100.0;
 }
 
 namespace {
@@ -131,10 +145,29 @@ const CheckStep kCheckSteps[] = {
          r.redraw = true;
          return true;
      }},
-    // A duration of 0 and every duration that gives no countable run.
+    // A rate no run is calculated at, and every duration that gives no
+    // countable run, each told as what it is.
     {kMsgNoDuration, 767, mdMain,
-     [](MODULES &, WIRES &, const PARAMS &params, RunCheck &) {
-         return RunSamples(params.Freq, params.FullTime) < 0;
+     [](MODULES &, WIRES &, const PARAMS &params, RunCheck &r) {
+         const double t = params.FullTime;
+         if (!IsCalculationRate(params.Freq)) {
+             r.message = kMsgBadRate;
+             r.count = params.Freq;
+             return true;
+         }
+         if (std::isnan(t)) {
+             r.message = kMsgDurationNotANumber;
+             return true;
+         }
+         if (t < 0.0) {
+             r.message = kMsgNegativeDuration;
+             return true;
+         }
+         if (t == 0.0) return true;
+         if (RunSamples(params.Freq, t) >= 0) return false;
+         r.message = kMsgDurationTooLong;
+         r.longest = LongestRun(params.Freq);
+         return true;
      }},
 };
 
@@ -153,18 +186,33 @@ RunCheck CheckRun(MODULES &scheme, WIRES &wires, const PARAMS &params) {
     }
     r.ok = true;
     r.step = r.message = r.caption = r.help = r.count = 0;
+    r.longest = 0;
     r.mode = mdUnchanged;
     return r;
 }
 
+namespace {
+
+// `text` with its one `placeholder` replaced by `value`; the text itself is
+// never used as a format.
+std::string putInto(std::string text, const char *placeholder, const std::string &value) {
+    const size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, 2, value);
+    return text;
+}
+
+} // namespace
+
 std::string CheckMessage(const RunCheck &check) {
     if (check.message == 0) return {};
-    std::string text = GetString(check.message);
-    if (check.message == kMsgUnordered) {
-        // The count replaces the one placeholder; the text itself is never
-        // used as a format.
-        size_t at = text.find("%d");
-        if (at != std::string::npos) text.replace(at, 2, std::to_string(check.count));
+    std::string text = putInto(GetString(check.message), "%d", std::to_string(check.count));
+    if (check.message == kMsgDurationTooLong) {
+        // With a point whatever the locale, as the duration is typed.
+        char longest[32];
+        const auto written = std::to_chars(longest, longest + sizeof longest - 1, check.longest,
+                                           std::chars_format::fixed, 2);
+        *written.ptr = 0;
+        text += " " + putInto(GetString(kMsgLongestDuration), "%s", longest);
     }
     return text;
 }

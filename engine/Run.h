@@ -40,6 +40,11 @@ enum : int {
     kMsgUnordered = 15, // a format with one %d: the count
     kMsgUnconnected = 16,
     kMsgNoDuration = 17,
+    kMsgLongestDuration = 143, // a format with one %s: the longest duration
+    kMsgBadRate = 145,         // a format with one %d: the rate
+    kMsgNegativeDuration = 146,
+    kMsgDurationNotANumber = 147,
+    kMsgDurationTooLong = 148, // followed by kMsgLongestDuration
     kMsgStartFailed = 20,
     kMsgStartFailedCaption = 21,
     kMsgUndriven = 142,
@@ -50,6 +55,13 @@ constexpr int kHelpStartFailed = 768;
 
 // The sample rate a run takes when the parameters hold 0.
 constexpr int32_t kDefaultFreq = 44100;
+// The sample rates a run is calculated at.
+constexpr int32_t kCalculationRates[] = {11025, 22050, 44100};
+
+// Whether a run can be calculated at `freq`: one of kCalculationRates, or 0
+// standing for kDefaultFreq. The one rule for the rate a project holds and
+// for a rate given on a command line.
+bool IsCalculationRate(int32_t freq);
 // The length of a new schematic's run, in seconds.
 constexpr double kDefaultFullTime = 5.0;
 
@@ -64,7 +76,8 @@ struct RunCheck {
     int step = 0;        // the refusing step 1..9; 0 when ok
     int message = 0;     // text number of the message; 0 when ok
     int caption = 0;     // text number of the caption
-    int count = 0;       // for message 15: the number of unordered instances
+    int count = 0;       // the number put into the message: for 15 the unordered instances, for 145 the rate
+    double longest = 0;  // for message 148: the longest duration at the run's rate, in seconds
     int net = 0;         // for message 11: the net drawn in red (0 when unknown)
     int help = 0;        // help topic to open after the message; 0 none
     EditMode mode = mdUnchanged; // mode of the editor afterwards
@@ -78,13 +91,18 @@ struct RunCheck {
 // of 0, below 0 or not a number, a negative rate, or a count beyond int32.
 int64_t RunSamples(int32_t freq, double seconds);
 
+// The longest duration in whole hundredths of a second whose run at `freq`
+// (0 standing for 44100) can be counted; 0 for a rate of no run.
+double LongestRun(int32_t freq);
+
 // The nine steps of the run check, in order; the first that fails refuses.
 // Orders the scheme, and on refusal leaves the marks (and, for a net driven
 // twice, the net drawn in red) as the editor is to show them.
 RunCheck CheckRun(MODULES &scheme, WIRES &wires, const PARAMS &params);
 
-// The message of a refused check in the loaded language, the count put into
-// message 15.
+// The message of a refused check in the loaded language: the count put into
+// the message that has a place for it, and after a duration too long the
+// longest one.
 std::string CheckMessage(const RunCheck &check);
 
 // The percentage of a run done after sample s, s x 100 / samples, followed

@@ -26,7 +26,9 @@ constexpr size_t kTextBufferSize = 256;
 //   2, 3     status line around a net number and a segment slot ("Net 3, segment 12")
 //   4        status line before an instance's slot number
 //   5, 6     status line: run started; before the percentage of a running calculation
-//   7..17    run check: messages (15 is a format with one %d), caption 9
+//   7..17, 142, 145..148   run check: messages (15 and 145 hold a %d), caption 9;
+//            143 (holding a %s) the longest duration, after 148 and in the
+//            settings dialog
 //   18, 74   status line before and after the elapsed time of a finished run
 //   19       status line: run cancelled
 //   20, 21   failed start of a run: message and caption
@@ -58,7 +60,7 @@ inline constexpr int kLanguageTextNumbers[] = {
     89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104,
     105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
-    137, 138, 139, 140, 141, 142, 143, 144, 160,
+    137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 160,
 };
 
 // The language table that is loaded now, if any.

@@ -37,7 +37,7 @@ struct GlobalLanguage : ::testing::Test {
 TEST_F(GlobalLanguage, GetStringAnswersEmptyForNumbersWithoutText) {
     Language.SetFolder(KMR_PROGRAM_DIR);
     ASSERT_TRUE(Language.LoadLanguage(1));
-    for (int number : {-1, -1000, INT_MIN, 0, 1, 49, 75, 145, 65535, 65536, INT_MAX})
+    for (int number : {-1, -1000, INT_MIN, 0, 1, 49, 75, 150, 65535, 65536, INT_MAX})
         EXPECT_STREQ(GetString(number), "") << number;
     EXPECT_STRNE(GetString(28), "");
 }
@@ -275,11 +275,11 @@ TEST_P(LanguageTable, HoldsEveryNumberOfTheProgramAndNoOther) {
         EXPECT_TRUE(used.count(id)) << "text " << id << " is not used by the program";
 }
 
-// Two texts hold a placeholder, which the program replaces (neither is ever
-// used as a format): the count of unordered modules and the longest
-// duration. No other text has a '%'.
-TEST_P(LanguageTable, OnlyTheCountAndLongestDurationHoldAPlaceholder) {
-    const std::pair<int, const char *> placeholders[] = {{15, "%d"}, {143, "%s"}};
+// Three texts hold a placeholder, which the program replaces (none is ever
+// used as a format): the count of unordered modules, the longest duration
+// and a sample rate that cannot be calculated. No other text has a '%'.
+TEST_P(LanguageTable, OnlyTheCountLongestDurationAndRateHoldAPlaceholder) {
+    const std::pair<int, const char *> placeholders[] = {{15, "%d"}, {143, "%s"}, {145, "%d"}};
     for (const auto &[id, placeholder] : placeholders) {
         const std::string text = Text(id);
         const size_t at = text.find(placeholder);
@@ -288,7 +288,7 @@ TEST_P(LanguageTable, OnlyTheCountAndLongestDurationHoldAPlaceholder) {
         EXPECT_EQ(text.find('%'), at) << text;
     }
     for (int id : kLanguageTextNumbers)
-        if (id != 15 && id != 143) {
+        if (id != 15 && id != 143 && id != 145) {
             EXPECT_EQ(Text(id).find('%'), std::string::npos) << id << ": " << Text(id);
         }
 }

@@ -84,6 +84,7 @@ struct CheckCase {
     kmr::EditMode mode;
     int count, net;
     std::set<int> selected;
+    double longest = 0;
 };
 
 class RunCheckTest : public RunFixture, public ::testing::WithParamInterface<CheckCase> {};
@@ -102,6 +103,7 @@ TEST_P(RunCheckTest, RefusesWithItsMessageAndStartsNothing) {
     EXPECT_EQ(r.mode, c.mode);
     EXPECT_EQ(r.count, c.count);
     EXPECT_EQ(r.net, c.net);
+    EXPECT_EQ(r.longest, c.longest);
     EXPECT_EQ(r.resetHighlight, c.step != 4) << "only the red net survives the mode change";
     EXPECT_EQ(selected(), c.selected);
     EXPECT_FALSE(noticed);
@@ -170,21 +172,28 @@ const CheckCase kCheckCases[] = {
      8, 16, 766, kmr::mdSolder, 0, 0, {2}},
 };
 
-// Every duration that gives no countable run is refused at the last step,
-// once the wiring has passed.
+// Every rate and duration that gives no run is refused at the last step,
+// once the wiring has passed, each with a message that says what is wrong
+// with it (the rate, or for a duration too long the longest one at the rate).
 struct Duration {
     const char *name;
     int32_t freq;
     double seconds;
+    int message, count;
+    double longest;
 };
+
 const Duration kBadDurations[] = {
-    {"Zero", 44100, 0.0},
-    {"Negative", 44100, -1.0},
-    {"NotANumber", 44100, std::numeric_limits<double>::quiet_NaN()},
-    {"Infinite", 44100, std::numeric_limits<double>::infinity()},
-    {"BeyondInt32", 44100, 48696.0},
-    {"BeyondInt32AtDefaultRate", 0, 48696.0},
-    {"NegativeRate", -44100, 1.0},
+    {"Zero", 44100, 0.0, kmr::kMsgNoDuration, 0, 0},
+    {"Negative", 44100, -1.0, kmr::kMsgNegativeDuration, 0, 0},
+    {"NotANumber", 44100, std::numeric_limits<double>::quiet_NaN(), kmr::kMsgDurationNotANumber, 0, 0},
+    {"Infinite", 44100, std::numeric_limits<double>::infinity(), kmr::kMsgDurationTooLong, 0, 48695.77},
+    {"BeyondInt32", 44100, 48696.0, kmr::kMsgDurationTooLong, 0, 48695.77},
+    {"BillionSeconds", 11025, 1e9, kmr::kMsgDurationTooLong, 0, 194783.09},
+    {"BeyondInt32AtDefaultRate", 0, 48696.0, kmr::kMsgDurationTooLong, 0, 48695.77},
+    {"NegativeRate", -44100, 1.0, kmr::kMsgBadRate, -44100, 0},
+    {"RateOfNoRun", 48000, 1.0, kmr::kMsgBadRate, 48000, 0},
+    {"RateOfNoRunAndNoDuration", 8000, std::numeric_limits<double>::quiet_NaN(), kmr::kMsgBadRate, 8000, 0},
 };
 
 std::vector<CheckCase> allCheckCases() {
@@ -192,12 +201,12 @@ std::vector<CheckCase> allCheckCases() {
     for (const Duration &d : kBadDurations)
         v.push_back({d.name,
                      [d](RunFixture &f) {
-                                         f.params.Freq = d.freq;
+                         f.params.Freq = d.freq;
                          f.params.FullTime = d.seconds;
                          f.add(-1, 1);
                          f.add(1, -1);
                      },
-                     9, 17, 767, kmr::mdMain, 0, 0, {}});
+                     9, d.message, 767, kmr::mdMain, d.count, 0, {}, d.longest});
     return v;
 }
 
@@ -217,7 +226,17 @@ TEST(RunSamples, TruncatesAndRefusesWhatCannotBeCounted) {
     for (const auto &c : cases) EXPECT_EQ(kmr::RunSamples(c.freq, c.seconds), c.samples) << c.freq << " Hz, " << c.seconds << " s";
 }
 
-TEST(CheckMessage, PutsTheCountIntoTheUnorderedMessage) {
+TEST(LongestRun, IsTheLastHundredthOfASecondThatCanBeCounted) {
+    for (int32_t freq : {0, 11025, 22050, 44100, 1}) {
+        const double longest = kmr::LongestRun(freq);
+        EXPECT_GE(kmr::RunSamples(freq, longest), 0) << freq;
+        EXPECT_LT(kmr::RunSamples(freq, longest + 0.01), 0) << freq;
+        EXPECT_EQ(longest, std::round(longest * 100) / 100) << freq;
+    }
+    EXPECT_EQ(kmr::LongestRun(-5), 0.0);
+}
+
+TEST(CheckMessage, PutsTheNumbersIntoTheirMessages) {
     Language.SetFolder(KMR_PROGRAM_DIR);
     ASSERT_TRUE(Language.LoadLanguage(1));
     kmr::RunCheck r;
@@ -228,6 +247,13 @@ TEST(CheckMessage, PutsTheCountIntoTheUnorderedMessage) {
     EXPECT_EQ(text.find('%'), std::string::npos);
     r.message = kmr::kMsgNoModules;
     EXPECT_EQ(kmr::CheckMessage(r), GetString(kmr::kMsgNoModules));
+    r.message = kmr::kMsgBadRate;
+    r.count = 48000;
+    EXPECT_EQ(kmr::CheckMessage(r).rfind("A sample rate of 48000 Hz cannot be calculated.", 0), 0u) << kmr::CheckMessage(r);
+    r.message = kmr::kMsgDurationTooLong;
+    r.longest = 48695.77;
+    EXPECT_EQ(kmr::CheckMessage(r),
+              "The sound duration is too long for a calculation. At most 48695.77 s can be calculated.");
     EXPECT_EQ(kmr::CheckMessage(kmr::RunCheck{}), "");
     Language.UnloadLanguage();
 }
