@@ -1,11 +1,13 @@
 // A plug-in used by the tests of the entry protocol: it exercises every
 // function number and records what reached it. On request one of its
-// methods throws instead of answering.
+// methods throws instead of answering. kmr-render's tests load it too, for a
+// Start that refuses with a reason.
 #pragma once
 
 #include <cstdio>
 #include <stdexcept>
 
+#include "KmdHost.h"
 #include "Plugin.h"
 
 #pragma pack(push, 4)
@@ -50,7 +52,10 @@ public:
     bool Start() {
         ThrowIfAsked(fnSTART);
         ++Started;
-        return Mode >= 0; // a negative mode refuses the run
+        // A negative mode refuses the run, telling the host the note, when
+        // there is one, as the reason.
+        if (Mode >= 0) return true;
+        return Note[0] ? kmd::StartRefused(Note) : false;
     }
     bool Stop() {
         ThrowIfAsked(fnSTOP);

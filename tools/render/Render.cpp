@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp1251.h"
 #include "Host.h"
 #include "Strings.h"
 
@@ -36,7 +37,11 @@ enum Exit : int {
     kStartRefused = 4,
     kStopFailed = 5,
     kBadArguments = 64,
-    kInterrupted = 130,
+    // Ended by a signal: 128 plus its number, as a shell reports a program
+    // the signal killed.
+    kHangUp = 128 + SIGHUP,
+    kInterrupted = 128 + SIGINT,
+    kTerminated = 128 + SIGTERM,
 };
 
 const char kUsage[] = "usage: kmr-render [--out DIR] [--rate HZ] [--time SECONDS] [--quiet] PROJECT.kpj\n";
@@ -53,24 +58,29 @@ const char kHelp[] =
     "  --out DIR       folder for the wave files (default: the current folder);\n"
     "                  made when it does not exist\n"
     "  --rate HZ       sample rate instead of the project's: 11025, 22050 or 44100\n"
-    "  --time SECONDS  duration instead of the project's, above 0\n"
+    "  --time SECONDS  duration instead of the project's, above 0; the check\n"
+    "                  refuses a run too long to count and says how long one may be\n"
     "  --quiet         no progress bar (it is shown on stderr when that is a terminal)\n"
     "  --help          this text\n"
     "\n"
     "Output: the path of every wave file the run wrote, one per line on stdout,\n"
     "then one summary line: samples, instances, elapsed milliseconds and\n"
-    "module-samples per second. Ctrl+C (SIGINT) cancels the run: the sample in\n"
-    "progress completes, every module is stopped, and the recorders write what\n"
-    "they have.\n"
+    "module-samples per second. Ctrl+C (SIGINT), SIGTERM and SIGHUP cancel the\n"
+    "run, also while the modules start: the samples in progress complete, every\n"
+    "module is stopped, the recorders write what they have and remove their\n"
+    "temporary files.\n"
     "\n"
     "Exit codes:\n"
     "  0    done\n"
     "  2    the project cannot be loaded (the reason is printed)\n"
     "  3    the schematic check refused the run (its message is printed)\n"
-    "  4    a module refused to start (its slot and type are printed)\n"
+    "  4    a module refused to start (its slot, type and, when it gives one,\n"
+    "       its reason are printed)\n"
     "  5    a module failed to stop (their slots and types are printed)\n"
     "  64   bad arguments\n"
-    "  130  cancelled by SIGINT\n";
+    "  129  cancelled by SIGHUP\n"
+    "  130  cancelled by SIGINT\n"
+    "  143  cancelled by SIGTERM\n";
 
 struct Options {
     std::string out = ".";
@@ -134,8 +144,10 @@ std::string parseArguments(int argc, char **argv, Options &o) {
             if (value.empty()) return "--out needs a folder";
             o.out = value;
         } else if (name == "--rate") {
+            // The rule of the run check, without the 0 that stands for the
+            // project's default.
             long hz = 0;
-            if (!parseInt(value.c_str(), hz) || (hz != 11025 && hz != 22050 && hz != 44100))
+            if (!parseInt(value.c_str(), hz) || hz <= 0 || hz > INT32_MAX || !kmr::IsCalculationRate((int32_t)hz))
                 return "--rate must be 11025, 22050 or 44100, not '" + value + "'";
             o.rate = (int32_t)hz;
         } else if (name == "--time") {
@@ -151,14 +163,30 @@ std::string parseArguments(int argc, char **argv, Options &o) {
     return {};
 }
 
-// SIGINT asks the running calculation to stop; both stores are lock-free.
+// SIGINT, SIGTERM and SIGHUP ask the running calculation to stop; the first
+// of them gives the exit code. Every store is lock-free.
 std::atomic<kmr::ThreadGo *> gRun{nullptr};
-std::atomic<bool> gInterrupted{false};
-static_assert(std::atomic<kmr::ThreadGo *>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+std::atomic<int> gSignal{0};
+static_assert(std::atomic<kmr::ThreadGo *>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-extern "C" void onInterrupt(int) {
-    gInterrupted.store(true);
+extern "C" void onSignal(int number) {
+    int none = 0;
+    gSignal.compare_exchange_strong(none, number);
     if (kmr::ThreadGo *run = gRun.load()) run->Cancel();
+}
+
+// The signals that cancel a run, each with its exit code; the first stands
+// for a cancel of no known signal.
+const struct CancelSignal {
+    int number;
+    int exit;
+    const char *name;
+} kCancelSignals[] = {{SIGINT, kInterrupted, "SIGINT"}, {SIGTERM, kTerminated, "SIGTERM"}, {SIGHUP, kHangUp, "SIGHUP"}};
+
+const CancelSignal &cancelSignal(int number) {
+    for (const CancelSignal &c : kCancelSignals)
+        if (c.number == number) return c;
+    return kCancelSignals[0];
 }
 
 // A text of the language table, or `fallback` when no table could be loaded.
@@ -166,6 +194,9 @@ std::string text(int number, const char *fallback) {
     const char *t = GetString(number);
     return *t ? std::string(t) : std::string(fallback);
 }
+
+// A module's text (Windows-1251) for the terminal.
+std::string moduleText(const std::string &text) { return kmr::Cp1251ToUtf8(text); }
 
 std::string describeSlot(const MODULES &scheme, int slot) {
     const MODULE *m = scheme.Get(slot);
@@ -202,6 +233,13 @@ int main(int argc, char **argv) {
         return kDone;
     }
 
+    // Installed before anything is loaded: a signal that comes while the
+    // plug-ins or the project load ends the program before the run.
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    for (const CancelSignal &c : kCancelSignals) sigaction(c.number, &sa, nullptr);
+
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     const fs::path programDir = ec ? fs::current_path() : self.parent_path();
@@ -220,20 +258,15 @@ int main(int argc, char **argv) {
     Language.LoadLanguage(1);
     for (const kmr::PluginLoad &load : host.LoadPlugins((programDir / "kmd").string()))
         if (load.type < 0)
-            std::fprintf(stderr, "kmr-render: kmd/%s is not a usable module plug-in: %s\n", load.file.c_str(),
-                         load.reason.c_str());
+            std::fprintf(stderr, "kmr-render: kmd/%s is not loaded: %s\n", load.file.c_str(), load.reason.c_str());
 
-    if (!fs::is_regular_file(project)) {
-        std::fprintf(stderr, "kmr-render: cannot load %s: no such file\n", o.project.c_str());
-        return kLoadFailed;
-    }
-    std::string unknownType;
-    if (!host.LoadProject(project.string(), [&](const char *name) { unknownType = name; })) {
+    std::string unknownType, why;
+    if (!host.LoadProject(project.string(), [&](const char *name) { unknownType = name; }, &why)) {
         if (!unknownType.empty())
             std::fprintf(stderr, "kmr-render: cannot load %s: the module type %s is not installed in %s\n",
                          o.project.c_str(), unknownType.c_str(), (programDir / "kmd").c_str());
         else
-            std::fprintf(stderr, "kmr-render: cannot load %s: not a readable project file\n", o.project.c_str());
+            std::fprintf(stderr, "kmr-render: cannot load %s: %s\n", o.project.c_str(), why.c_str());
         return kLoadFailed;
     }
     if (o.rate) host.Params.Freq = *o.rate;
@@ -242,17 +275,16 @@ int main(int argc, char **argv) {
     const MODULES &scheme = host.Scheme;
     kmr::ThreadGo &run = host.Go;
     gRun.store(&run);
-    struct sigaction sa {};
-    sa.sa_handler = onInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    if (gInterrupted.load()) return kInterrupted;
+    if (const int number = gSignal.load()) {
+        std::fprintf(stderr, "kmr-render: cancelled by %s before the run\n", cancelSignal(number).name);
+        return cancelSignal(number).exit;
+    }
 
     const bool showProgress = !o.quiet && ::isatty(STDERR_FILENO);
     kmr::RunEnd end = kmr::RunEnd::Finished;
     const kmr::RunCheck check = host.Calculate(end, [&run, showProgress] {
-        // A SIGINT that came while the run was being set up.
-        if (gInterrupted.load()) run.Cancel();
+        // A signal that came while the run was being set up.
+        if (gSignal.load()) run.Cancel();
         if (showProgress) drawProgress(run.Progress());
     });
     gRun.store(nullptr);
@@ -269,9 +301,10 @@ int main(int argc, char **argv) {
 
     int code = kDone;
     if (end == kmr::RunEnd::StartFailed) {
-        std::fprintf(stderr, "kmr-render: %s\n  module in %s\n",
+        std::string reason = run.RefusalReason().empty() ? std::string() : ": " + moduleText(run.RefusalReason());
+        std::fprintf(stderr, "kmr-render: %s\n  module in %s%s\n",
                      text(kmr::kMsgStartFailed, "A module could not start the calculation.").c_str(),
-                     describeSlot(scheme, run.RefusedSlot()).c_str());
+                     describeSlot(scheme, run.RefusedSlot()).c_str(), reason.c_str());
         code = kStartRefused;
     }
     if (uint64_t failed = run.StopFailures()) {
@@ -281,8 +314,10 @@ int main(int argc, char **argv) {
         if (code == kDone) code = kStopFailed;
     }
     if (end == kmr::RunEnd::Cancelled) {
-        std::fprintf(stderr, "kmr-render: cancelled after %d of %d samples\n", run.SamplesDone(), run.Samples());
-        code = kInterrupted;
+        const CancelSignal &by = cancelSignal(gSignal.load());
+        std::fprintf(stderr, "kmr-render: cancelled by %s after %d of %d samples\n", by.name, run.SamplesDone(),
+                     run.Samples());
+        code = by.exit;
     }
 
     for (const std::string &file : run.WrittenFiles()) std::printf("%s\n", file.c_str());

@@ -1,14 +1,14 @@
 // kmr-render as a user runs it: the real program, in a temporary folder,
-// with its wave files read back by sox.
+// with its wave files read back by sox; and kmr-plugins on a folder fuller
+// than the module library.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "Host.h"
-
-extern char **environ;
+#include "Program.h"
 
 namespace fs = std::filesystem;
 
@@ -30,48 +29,11 @@ namespace {
 const fs::path kProgramDir = KMR_PROGRAM_DIR;
 const fs::path kRender = KMR_RENDER;
 
-std::string readText(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) v.push_back(l);
-    return v;
-}
-
-struct Outcome {
-    int code = -1; // exit status, or 128 + signal
-    std::string out, err;
-};
-
-// Starts `argv` with stdout and stderr going to files in `dir`.
-pid_t spawn(const std::vector<std::string> &argv, const fs::path &dir) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char *> args;
-    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-Outcome finish(pid_t pid, const fs::path &dir) {
-    Outcome o;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid)
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = readText(dir / "stdout");
-    o.err = readText(dir / "stderr");
-    return o;
-}
+using program::finish;
+using program::lines;
+using program::Outcome;
+using program::readText;
+using program::spawn;
 
 // soxi's answer for one of its options (-s samples, -c channels, -r rate).
 long soxi(const char *option, const fs::path &file, const fs::path &dir) {
@@ -247,8 +209,8 @@ TEST_F(Render, BadArgumentsExit64WithTheUsage) {
 TEST_F(Render, HelpDocumentsOptionsAndExitCodes) {
     Outcome o = render({"--help"});
     EXPECT_EQ(o.code, 0);
-    for (const char *word : {"--out DIR", "--rate HZ", "--time SECONDS", "--quiet", "SIGINT", "  0 ", "  2 ", "  3 ",
-                             "  4 ", "  5 ", "  64 ", "  130 "})
+    for (const char *word : {"--out DIR", "--rate HZ", "--time SECONDS", "--quiet", "SIGINT", "SIGTERM", "SIGHUP",
+                             "  0 ", "  2 ", "  3 ", "  4 ", "  5 ", "  64 ", "  129 ", "  130 ", "  143 "})
         EXPECT_NE(o.out.find(word), std::string::npos) << word;
 }
 
@@ -265,13 +227,21 @@ TEST_F(Render, ProjectsThatCannotBeLoadedExit2WithTheReason) {
     bytes.replace(at, 11, "Plusbix.kmd");
     std::ofstream(dir / "unknown.kpj", std::ios::binary) << bytes;
     std::ofstream(dir / "garbage.kpj", std::ios::binary) << "not a project";
+    bytes = readText(dir / "plus.kpj");
+    bytes[41] = 64; // the module count
+    std::ofstream(dir / "crowded.kpj", std::ios::binary) << bytes;
+    fs::create_directories(dir / "folder.kpj");
+    ASSERT_EQ(::mkfifo((dir / "fifo.kpj").c_str(), 0600), 0);
 
     const struct {
         const char *file, *reason;
     } cases[] = {
         {"missing.kpj", "no such file"},
-        {"garbage.kpj", "not a readable project file"},
+        {"garbage.kpj", "it is not a project file"},
         {"unknown.kpj", "the module type Plusbix.kmd is not installed"},
+        {"crowded.kpj", "it holds 64 modules, and a project holds at most 63"},
+        {"folder.kpj", "it is a directory, not a file"},
+        {"fifo.kpj", "it is a FIFO (named pipe), not a file"},
     };
     for (const auto &c : cases) {
         Outcome o = render({"--out", out.string(), (dir / c.file).string()});
@@ -306,6 +276,27 @@ TEST_F(Render, RefusedCheckExits3WithTheMessage) {
              m.add("Delay.kmd", 1, 0);
          },
          "The sound duration is zero."},
+        {"duration not a number",
+         [](Maker &m) {
+             m.Params.FullTime = std::nan("");
+             m.add("Tonegen.kmd", 0, 1);
+             m.add("Delay.kmd", 1, 0);
+         },
+         "The sound duration is not a number."},
+        {"a billion seconds",
+         [](Maker &m) {
+             m.Params.FullTime = 1e9;
+             m.add("Tonegen.kmd", 0, 1);
+             m.add("Delay.kmd", 1, 0);
+         },
+         "The sound duration is too long for a calculation. At most 48695.77 s can be calculated."},
+        {"a rate of no run", // the rule --rate follows
+         [](Maker &m) {
+             m.Params.Freq = 48000;
+             m.add("Tonegen.kmd", 0, 1);
+             m.add("Delay.kmd", 1, 0);
+         },
+         "A sample rate of 48000 Hz cannot be calculated."},
     };
     for (const auto &c : cases) {
         Maker m;
@@ -351,7 +342,10 @@ TEST_F(Render, FailedStopExits5NamingTheModule) {
     EXPECT_EQ(l[0].rfind("4410 samples, 2 instances", 0), 0u) << l[0];
 }
 
-TEST_F(Render, InterruptStopsTheRunAndKeepsWhatWasRecorded) {
+// SIGINT, SIGTERM and SIGHUP each cancel the run as Ctrl+C does: what was
+// calculated is recorded, the temporary files are gone, and the exit code
+// tells which signal it was.
+TEST_F(Render, SignalsStopTheRunAndKeepWhatWasRecorded) {
     std::string missing;
     if (!pluginsInstalled({"Tonegen.kmd", "Taperec.kmd"}, missing)) GTEST_SKIP() << "plug-ins not built yet:" << missing;
     Maker m;
@@ -359,28 +353,126 @@ TEST_F(Render, InterruptStopsTheRunAndKeepsWhatWasRecorded) {
     m.add("Tonegen.kmd", 0, 1);
     m.add("Taperec.kmd", 1, 0);
     ASSERT_TRUE(m.SaveProject(dir / "long.kpj"));
-    fs::create_directories(out);
+    const struct {
+        int number;
+        const char *name;
+        int code;
+    } cases[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}, {SIGHUP, "SIGHUP", 129}};
+    for (const auto &c : cases) {
+        fs::remove_all(out);
+        fs::create_directories(out);
+        pid_t pid = spawn({kRender.string(), "--out", out.string(), (dir / "long.kpj").string()}, dir);
+        ASSERT_GT(pid, 0);
+        // The recorder's temporary file shows that the run has started.
+        auto started = [this] {
+            for (const auto &e : fs::directory_iterator(out))
+                if (e.path().extension() == ".dat") return true;
+            return false;
+        };
+        int status = 0;
+        while (!started() && waitpid(pid, &status, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(kill(pid, c.number), 0);
+        Outcome o = finish(pid, dir);
+        EXPECT_FALSE(o.signalled) << c.name << " ended the program without its clean-up";
+        EXPECT_EQ(o.code, c.code) << c.name << ": " << o.err;
+        EXPECT_NE(o.err.find(std::string("cancelled by ") + c.name), std::string::npos) << o.err;
+        auto l = lines(o.out);
+        ASSERT_EQ(l.size(), 2u) << c.name << ": " << o.out;
+        EXPECT_EQ(fs::path(l[0]), out / "Taperec00.wav");
+        long samples = soxi("-s", l[0], dir);
+        EXPECT_LT(samples, 3600L * 44100);
+        EXPECT_EQ(l[1].rfind(std::to_string(samples) + " samples, ", 0), 0u)
+            << "every computed sample was recorded: " << l[1];
+        EXPECT_FALSE(started()) << c.name << ": the recorder was stopped and removed its temporary file";
+    }
+}
 
-    pid_t pid = spawn({kRender.string(), "--out", out.string(), (dir / "long.kpj").string()}, dir);
-    ASSERT_GT(pid, 0);
-    // The recorder's temporary file shows that the run has started.
-    auto started = [this] {
-        for (const auto &e : fs::directory_iterator(out))
-            if (e.path().extension() == ".dat") return true;
-        return false;
+// ---------------------------------------------------------------------------
+// A program folder of its own: kmr-render and its English texts beside a kmd
+// folder of test plug-ins, copies of the protocol test module that refuses
+// to start with the reason it is given.
+
+class OwnPlugins : public Render {
+protected:
+    fs::path program, kmd;
+
+    // A program folder whose kmd folder holds `count` copies of the test
+    // module, T01.kmd, T02.kmd, ...
+    void makeProgramFolder(int count) {
+        program = dir / "program";
+        kmd = program / "kmd";
+        fs::create_directories(kmd);
+        fs::copy_file(kRender, program / "kmr-render");
+        fs::copy_file(kProgramDir / "Lang1.so", program / "Lang1.so");
+        for (int i = 1; i <= count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "T%02d.kmd", i);
+            fs::copy_file(fs::path(KMR_TEST_PLUGIN_DIR) / "Testmod.kmd", kmd / name);
+        }
+    }
+    // A project of two test modules, the first refusing to start with
+    // `reason` (none when empty), the second reading its output.
+    fs::path refusingProject(const char *reason) {
+        Maker m;
+        m.Types.SetFolder(kmd.string());
+        const int first = m.add("T01.kmd", 0, 1);
+        m.Scheme.Get(first)->in[0] = CPOINT{-1, -1};
+        m.set(first, "Mode", "-1");
+        m.set(first, "Note", reason);
+        m.add("T01.kmd", 1, 0);
+        const fs::path project = dir / "refusing.kpj";
+        EXPECT_TRUE(m.SaveProject(project.string()));
+        return project;
+    }
+    Outcome renderHere(const fs::path &project) {
+        return program::run({(program / "kmr-render").string(), "--out", out.string(), project.string()}, dir);
+    }
+};
+
+TEST_F(OwnPlugins, RefusedStartPrintsTheReasonTheModuleGave) {
+    makeProgramFolder(1);
+    const struct {
+        const char *reason, *printed;
+    } cases[] = {
+        {"no file song.wav", "  module in slot 1 (T01.kmd): no file song.wav\n"},
+        {"", "  module in slot 1 (T01.kmd)\n"},
     };
-    int status = 0;
-    while (!started() && waitpid(pid, &status, WNOHANG) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    Outcome o = finish(pid, dir);
-    EXPECT_EQ(o.code, 130) << o.err;
-    auto l = lines(o.out);
-    ASSERT_EQ(l.size(), 2u) << o.out;
-    EXPECT_EQ(fs::path(l[0]), out / "Taperec00.wav");
-    long samples = soxi("-s", l[0], dir);
-    EXPECT_LT(samples, 3600L * 44100);
-    EXPECT_EQ(l[1].rfind(std::to_string(samples) + " samples, ", 0), 0u) << "every computed sample was recorded: " << l[1];
-    EXPECT_FALSE(started()) << "the recorder was stopped and removed its temporary file";
+    for (const auto &c : cases) {
+        Outcome o = renderHere(refusingProject(c.reason));
+        EXPECT_EQ(o.code, 4) << o.err;
+        EXPECT_NE(o.err.find(std::string("A module could not start the calculation (it is selected).\n") + c.printed),
+                  std::string::npos)
+            << o.err;
+    }
+}
+
+// Beyond the 64 types of the module library, a plug-in is not loaded, and
+// says so; the others work.
+TEST_F(OwnPlugins, PluginsBeyondTheLibrarysSizeAreNotLoadedBecauseItIsFull) {
+    makeProgramFolder(66);
+    Outcome o = renderHere(refusingProject(""));
+    EXPECT_EQ(o.code, 4) << o.err;
+    for (const char *name : {"T65.kmd", "T66.kmd"})
+        EXPECT_NE(o.err.find(std::string("kmd/") + name + " is not loaded: the module library is full (64 types)"),
+                  std::string::npos)
+            << o.err;
+    EXPECT_EQ(o.err.find("T64.kmd"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("usable"), std::string::npos) << o.err;
+
+    // kmr-plugins tells the same, and that not all were accepted.
+    o = program::run({KMR_PLUGINS, kmd.string()}, dir);
+    EXPECT_EQ(o.code, 1) << o.out;
+    EXPECT_NE(o.out.find("T66.kmd          refused: the module library is full (64 types)"), std::string::npos) << o.out;
+    EXPECT_EQ(lines(o.out).back(), "64 of 66 accepted, 2 refused");
+    fs::remove(kmd / "T65.kmd");
+    fs::remove(kmd / "T66.kmd");
+    o = program::run({KMR_PLUGINS, kmd.string()}, dir);
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_EQ(lines(o.out).back(), "all 64 accepted");
+    o = program::run({KMR_PLUGINS, (dir / "none").string()}, dir);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("is not a folder that can be read"), std::string::npos) << o.err;
 }
 
 } // namespace
