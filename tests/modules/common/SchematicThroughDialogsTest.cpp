@@ -71,9 +71,10 @@ public:
         const CPOINT p = PinPosition(a, 1), q = PinPosition(host_.Scheme.Get(to), 2 + input);
         const int net = a->wireout ? a->wireout : host_.Wires.NewNet();
         const CPOINT route[] = {p, {midX, p.y}, {midX, q.y}, q};
-        for (int i = 0; i < 3; ++i)
-            if (route[i].x != route[i + 1].x || route[i].y != route[i + 1].y)
-                EXPECT_EQ(host_.Wires.AddSegment(SEGMENT{route[i], route[i + 1], net}), net);
+        for (int i = 0; i < 3; ++i) {
+            if (route[i].x == route[i + 1].x && route[i].y == route[i + 1].y) continue; // no turn there
+            EXPECT_EQ(host_.Wires.AddSegment(SEGMENT{route[i], route[i + 1], net}), net);
+        }
         host_.Scheme.SetPinNet(from, p, net);
         host_.Scheme.SetPinNet(to, q, net);
     }
