@@ -53,13 +53,10 @@ TEST_F(BackTest, AmplifiesInvertsAndLimits) {
 // the start of a sample and still holds the previous sample's value, so the
 // adder ahead of it computes first and sees the loop one sample late.
 TEST_F(BackTest, LoopThroughTheAmplifierIsOrderedAndComputed) {
-    AVMODULES library(&params);
-    library.SetFolder(KMR_PLUGIN_DIR);
-    ASSERT_TRUE(library.LoadType("Plusbox.kmd"));
-    ASSERT_TRUE(library.LoadType("Back.kmd"));
-    MODULES scheme(library);
-    int adder = scheme.AddInstance(library.GetType(0), 0);
-    int back = scheme.AddInstance(library.GetType(1), 1);
+    const MODULE_TYPE &plusbox = LoadAlso("Plusbox.kmd");
+    MODULES &scheme = host.Scheme;
+    int adder = scheme.AddInstance(plusbox, host.Types.FindByFileName("Plusbox.kmd"));
+    int back = scheme.AddInstance(type, 0);
     ASSERT_TRUE(adder && back);
     // adder: input 0 open, input 1 from the amplifier (net 3), output net 2;
     // amplifier: input net 2, output net 3, gain 50

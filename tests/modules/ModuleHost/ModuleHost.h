@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "Host.h"
 #include "Library.h"
 #include "MemoryStream.h"
 #include "Module.h"
@@ -56,33 +57,37 @@ inline size_t Colours(const kmr::Picture &p) { return std::set<uint32_t>(p.pixel
 
 class ModuleHost : public ::testing::Test {
 protected:
-    double val[kNetCount] = {};
-    DESCRIPTOR descr[kDescriptorCount] = {};
-    PARAMS params{};
-    MODULE_TYPE type;
+    // The host the plug-ins are loaded into, with Russian as the plug-ins'
+    // language; the type under test is its type 0.
+    kmr::Host host{0};
+    double *val = host.Val;
+    DESCRIPTOR *descr = host.Descr;
+    PARAMS &params = host.Params;
+    MODULE_TYPE &type = host.Types.GetType(0);
     std::vector<std::vector<unsigned char>> blocks; // instances made by New()
 
-    static std::string pluginPath(const char *file) { return std::string(KMR_PLUGIN_DIR) + "/" + file; }
-
+    // Loads the plug-in under test from the program's kmd folder.
     void Load(const char *file) {
-        params.Freq = 44100;
-        params.FullTime = 5.0;
-        params.Limitation = true;
-        params.Val = val;
-        params.Descr = descr;
-        type.Library = kmr::LoadLibrary(pluginPath(file));
-        ASSERT_NE(type.Library, nullptr) << kmr::LibraryError();
-        type.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(type.Library, KMD_ENTRY_NAME));
-        ASSERT_NE(type.Entry, nullptr);
-        kmr::plugin::SetParams(type, &params);
+        host.Types.SetFolder(KMR_PLUGIN_DIR);
+        const kmr::PluginLoad load = host.LoadPlugin(file);
+        ASSERT_EQ(load.type, 0) << load.reason;
     }
-    void TearDown() override { kmr::UnloadLibrary(type.Library); }
+    // Loads a further plug-in a test works with beside the one under test.
+    MODULE_TYPE &LoadAlso(const char *file) {
+        const kmr::PluginLoad load = host.LoadPlugin(file);
+        EXPECT_GT(load.type, 0) << load.reason;
+        return host.Types.GetType(load.type);
+    }
 
     // A new instance as the host makes it: fnSIZE bytes, zero-filled, the
     // MODULE defaults set, then Create. The block lives as long as the test.
     template <class View = MODULE>
     View *New() {
-        int size = kmr::plugin::Size(type);
+        return New<View>(type);
+    }
+    template <class View = MODULE>
+    View *New(const MODULE_TYPE &of) {
+        int size = kmr::plugin::Size(of);
         EXPECT_GE(size, (int)sizeof(View));
         blocks.emplace_back(size >= (int)sizeof(View) ? size : sizeof(View));
         auto *m = reinterpret_cast<MODULE *>(blocks.back().data());
@@ -91,7 +96,7 @@ protected:
         m->out.Set(-1, -1);
         for (auto &p : m->in) p.Set(-1, -1);
         m->amp = 100.0;
-        kmr::plugin::Create(type, m);
+        kmr::plugin::Create(of, m);
         return reinterpret_cast<View *>(m);
     }
 
@@ -196,12 +201,9 @@ protected:
         kmr::plugin::Setup(type, m);
         EXPECT_EQ(Bytes(m), before);
 
-        // The module library accepts the type and finds it by its hint.
-        AVMODULES library(&params);
-        library.SetFolder(KMR_PLUGIN_DIR);
-        ASSERT_TRUE(library.LoadType(f.file));
-        EXPECT_EQ(library.FindByToolTip(russian), 0);
-        EXPECT_EQ(library.GetType(0).Bitmap->width, 32);
+        // The module library took the type and finds it by its hint.
+        EXPECT_EQ(host.Types.FindByToolTip(russian), 0);
+        EXPECT_EQ(host.Types.GetType(0).Bitmap->width, 32);
 
         // Pictures: the schematic one has the instance's size, the button 22 x 22;
         // each pin is drawn out to the edge it sits on, and 16 colours suffice.

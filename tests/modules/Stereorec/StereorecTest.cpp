@@ -130,15 +130,8 @@ TEST_F(StereorecTest, UnconnectedRightIsSilence) {
 
 // Both recorders draw their numbers from the one counter of the run.
 TEST_F(StereorecTest, SharesNumberingWithTheMonoRecorder) {
-    MODULE_TYPE mono;
-    mono.Library = kmr::LoadLibrary(pluginPath("Taperec.kmd"));
-    ASSERT_NE(mono.Library, nullptr);
-    mono.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(mono.Library, KMD_ENTRY_NAME));
-    kmr::plugin::SetParams(mono, &params);
-    std::vector<unsigned char> block((size_t)kmr::plugin::Size(mono));
-    auto *tape = reinterpret_cast<MODULE *>(block.data());
-    tape->amp = 100.0;
-    kmr::plugin::Create(mono, tape);
+    const MODULE_TYPE &mono = LoadAlso("Taperec.kmd");
+    MODULE *tape = New(mono);
     tape->wirein[0] = 1;
     auto *cd = Recorder();
 
@@ -151,7 +144,6 @@ TEST_F(StereorecTest, SharesNumberingWithTheMonoRecorder) {
     RunCalculation(params, {{&type, cd}, {&mono, tape}}, 100);
     EXPECT_TRUE(Exists("Cd00.wav"));
     EXPECT_TRUE(Exists("Taperec01.wav"));
-    kmr::UnloadLibrary(mono.Library);
 }
 
 TEST_F(StereorecTest, PlaySpot) {

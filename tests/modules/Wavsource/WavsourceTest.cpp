@@ -194,15 +194,8 @@ TEST_F(WavsourceTest, PlaysFilesOfSox) {
 
 // What the recorder writes, the source plays back unchanged.
 TEST_F(WavsourceTest, PlaysWhatTheRecorderWrote) {
-    MODULE_TYPE tape;
-    tape.Library = kmr::LoadLibrary(pluginPath("Taperec.kmd"));
-    ASSERT_NE(tape.Library, nullptr);
-    tape.Entry = reinterpret_cast<KMDFUNCTION>(kmr::FindSymbol(tape.Library, KMD_ENTRY_NAME));
-    kmr::plugin::SetParams(tape, &params);
-    std::vector<unsigned char> block((size_t)kmr::plugin::Size(tape));
-    auto *rec = reinterpret_cast<MODULE *>(block.data());
-    rec->amp = 100.0;
-    kmr::plugin::Create(tape, rec);
+    const MODULE_TYPE &tape = LoadAlso("Taperec.kmd");
+    MODULE *rec = New(tape);
 
     SoxWave("sox.wav", 16, 1, 22050);
     auto *m = Source("sox.wav");
@@ -211,7 +204,6 @@ TEST_F(WavsourceTest, PlaysWhatTheRecorderWrote) {
     RunResult r = RunCalculation(params, {{&type, m}, {&tape, rec}}, 2205);
     ASSERT_TRUE(r.started);
     EXPECT_EQ(ReadValues("Taperec00.wav", 44), SoxValues("sox.wav"));
-    kmr::UnloadLibrary(tape.Library);
 }
 
 TEST_F(WavsourceTest, ProjectBytes) {
