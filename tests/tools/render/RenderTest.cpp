@@ -251,6 +251,15 @@ TEST_F(Render, ProjectsThatCannotBeLoadedExit2WithTheReason) {
 }
 
 TEST_F(Render, RefusedCheckExits3WithTheMessage) {
+    // A generator into a delay, calculated at `freq` for `seconds`.
+    auto wiredAt = [](int32_t freq, double seconds) {
+        return [freq, seconds](Maker &m) {
+            m.Params.Freq = freq;
+            m.Params.FullTime = seconds;
+            m.add("Tonegen.kmd", 0, 1);
+            m.add("Delay.kmd", 1, 0);
+        };
+    };
     const struct {
         const char *name;
         std::function<void(Maker &)> build;
@@ -269,34 +278,12 @@ TEST_F(Render, RefusedCheckExits3WithTheMessage) {
              m.add("Delay.kmd", 3, 1);
          },
          "3 modules cannot be put in the order of calculation"},
-        {"zero duration",
-         [](Maker &m) {
-             m.Params.FullTime = 0.0;
-             m.add("Tonegen.kmd", 0, 1);
-             m.add("Delay.kmd", 1, 0);
-         },
-         "The sound duration is zero."},
-        {"duration not a number",
-         [](Maker &m) {
-             m.Params.FullTime = std::nan("");
-             m.add("Tonegen.kmd", 0, 1);
-             m.add("Delay.kmd", 1, 0);
-         },
-         "The sound duration is not a number."},
-        {"a billion seconds",
-         [](Maker &m) {
-             m.Params.FullTime = 1e9;
-             m.add("Tonegen.kmd", 0, 1);
-             m.add("Delay.kmd", 1, 0);
-         },
+        {"zero duration", wiredAt(44100, 0.0), "The sound duration is zero."},
+        {"duration not a number", wiredAt(44100, std::nan("")), "The sound duration is not a number."},
+        {"a billion seconds", wiredAt(44100, 1e9),
          "The sound duration is too long for a calculation. At most 48695.77 s can be calculated."},
-        {"a rate of no run", // the rule --rate follows
-         [](Maker &m) {
-             m.Params.Freq = 48000;
-             m.add("Tonegen.kmd", 0, 1);
-             m.add("Delay.kmd", 1, 0);
-         },
-         "A sample rate of 48000 Hz cannot be calculated."},
+        // The rule --rate follows.
+        {"a rate of no run", wiredAt(48000, 1.0), "A sample rate of 48000 Hz cannot be calculated."},
     };
     for (const auto &c : cases) {
         Maker m;
