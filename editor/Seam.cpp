@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <utility>
 
+#include "KmdHost.h"
+
 namespace kmr {
 
 namespace {
@@ -23,3 +25,8 @@ int ExecModal(QDialog &dialog) {
 void SetModalAnswerer(ModalAnswerer answerer) { Answerer() = std::move(answerer); }
 
 } // namespace kmr
+
+// The plug-ins' setup dialogs are shown as the program's own modal windows.
+extern "C" __attribute__((visibility("default"))) int KmrShowModal(void *dialog) {
+    return dialog ? kmr::ExecModal(*static_cast<QDialog *>(dialog)) : 0;
+}

@@ -55,6 +55,14 @@ void KmrStartRefused(const char *reason);
 // Starts of two instances and between blocks of samples by itself.
 int KmrRunCancelled(void);
 
+// [UI thread, during fnSETUP] Shows the plug-in's setup dialog `dialog` (a
+// QDialog *, owned by the plug-in and parented to PARAMS::MainForm) modally,
+// the way the host shows its own modal windows, and answers the dialog's
+// result code. So a host whose modal windows are answered by a test answers
+// the plug-ins' dialogs as well. Without the service the plug-in runs the
+// dialog's own modal loop.
+int KmrShowModal(void *dialog);
+
 } // extern "C"
 
 // The pointer type of each service and the name it is found by.
@@ -64,12 +72,14 @@ typedef decltype(&KmrShowHelp) KMRSHOWHELP;
 typedef decltype(&KmrWaveWritten) KMRWAVEWRITTEN;
 typedef decltype(&KmrStartRefused) KMRSTARTREFUSED;
 typedef decltype(&KmrRunCancelled) KMRRUNCANCELLED;
+typedef decltype(&KmrShowModal) KMRSHOWMODAL;
 #define KMR_PLAYSOUND_NAME KMD_STRING_OF(KmrPlaySound)
 #define KMR_STOPSOUND_NAME KMD_STRING_OF(KmrStopSound)
 #define KMR_SHOWHELP_NAME KMD_STRING_OF(KmrShowHelp)
 #define KMR_WAVEWRITTEN_NAME KMD_STRING_OF(KmrWaveWritten)
 #define KMR_STARTREFUSED_NAME KMD_STRING_OF(KmrStartRefused)
 #define KMR_RUNCANCELLED_NAME KMD_STRING_OF(KmrRunCancelled)
+#define KMR_SHOWMODAL_NAME KMD_STRING_OF(KmrShowModal)
 
 // The plug-in side: one call per service, each doing nothing in a host
 // without it.
@@ -119,6 +129,16 @@ inline bool StartRefused(const char *reason) {
 inline bool RunCancelled() {
     auto cancelled = HostService<KMRRUNCANCELLED>(KMR_RUNCANCELLED_NAME);
     return cancelled && cancelled() != 0;
+}
+
+// Shows the setup dialog through the host when the host offers it: true,
+// with the dialog's result in `result`; false when the plug-in must run the
+// dialog's modal loop itself.
+inline bool HostShowsModal(void *dialog, int &result) {
+    auto show = HostService<KMRSHOWMODAL>(KMR_SHOWMODAL_NAME);
+    if (!show) return false;
+    result = show(dialog);
+    return true;
 }
 
 } // namespace kmd

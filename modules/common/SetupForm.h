@@ -25,6 +25,7 @@
 #include <functional>
 #include <utility>
 
+#include "KmdHost.h"
 #include "Plugin.h"
 
 class QButtonGroup;
@@ -172,7 +173,8 @@ template <class Form, class Module, class... Extra>
 void RunSetup(Module &instance, Extra &&...extra) {
     if (!CanShowWindows()) return;
     Form form(instance, HostContext(&Module::Help), std::forward<Extra>(extra)...);
-    form.exec();
+    int result = 0;
+    if (!HostShowsModal(static_cast<QDialog *>(&form), result)) form.exec();
 }
 
 } // namespace kmd

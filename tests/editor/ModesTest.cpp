@@ -5,6 +5,7 @@
 #include "CanvasTest.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <filesystem>
 
@@ -110,6 +111,21 @@ TEST_F(ModesTest, ASetupThatChangesTheInstanceMarksTheProjectChanged) {
     Click(Qt::LeftButton, 120, 100); // right of the part of the picture the plug-in keeps
     EXPECT_EQ(Scheme().CountInstances(), 1) << "the click opened the setup, it placed nothing";
     EXPECT_TRUE(w.Modified) << "the test plug-in's setup counts its calls in the instance";
+}
+
+// A module's setup dialog is one of the program's modal windows: a test (or
+// any host that answers them) answers it, and nothing waits for a click.
+TEST_F(ModesTest, ASetupDialogIsShownThroughTheProgramsModalSeam) {
+    kmr::TFMain &w = Start({"Tonegen.kmd"});
+    w.SelectedType = Type("Tonegen.kmd");
+    Put("Tonegen.kmd", 96, 96);
+    w.Modified = false;
+    modal.answer = [](QDialog &) { return int(QDialog::Rejected); };
+    Click(Qt::LeftButton, 100, 100);
+    modal.answer = nullptr;
+    ASSERT_EQ(modal.shown.size(), 1u);
+    EXPECT_EQ(modal.shown[0].title, QStringLiteral("Генератор стандартных сигналов")) << "the generator's setup dialog";
+    EXPECT_FALSE(w.Modified) << "Cancel changes nothing";
 }
 
 TEST_F(ModesTest, TheRightButtonCancelsPlacingAndLeavesEveryPixel) {
