@@ -40,11 +40,17 @@ public:
         Release(); // only ever a ring of this instance's own unstopped run
         double samples = Params->Freq * DelayTime;
         int32_t n = kmd::ToInt(samples);
-        if (n < 1 || n == INT32_MAX) return false;
+        const bool en = Params->Lang != 0;
+        if (n < 1)
+            return kmd::StartRefused(en ? "the delay is shorter than one sample"
+                                        : KMD_1251("задержка короче одного отсчёта"));
+        if (n == INT32_MAX) return kmd::StartRefused(en ? "the delay is too long" : KMD_1251("задержка слишком велика"));
         const int32_t run = kmd::ToInt(std::trunc(Params->Freq * Params->FullTime));
         if (run >= 1 && run < n) n = run;
         Buffer = new (std::nothrow) double[(size_t)n];
-        if (!Buffer) return false;
+        if (!Buffer)
+            return kmd::StartRefused(en ? "there is no memory for the delay line"
+                                        : KMD_1251("не хватает памяти для линии задержки"));
         for (int32_t i = 0; i < n; ++i) Buffer[i] = 0.0;
         N = n;
         Pos = 0;

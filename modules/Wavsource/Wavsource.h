@@ -70,8 +70,15 @@ public:
         wavsource::NextTmpName(TmpName, sizeof TmpName);
         kmd::WaveExtract x;
         const std::string file = kmd::DataFile(FileName);
-        if (!kmd::ExtractChannel(file.c_str(), TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x, PlayableFrames()))
-            return false;
+        if (!kmd::ExtractChannel(file.c_str(), TmpName, Right ? kmd::kWaveRight : kmd::kWaveLeft, x, PlayableFrames(),
+                                 &kmd::RunCancelled)) {
+            if (kmd::RunCancelled()) return false;
+            if (!kmd::FileUsable(file.c_str()))
+                return kmd::StartRefused(Params->Lang ? "the sound file cannot be opened"
+                                                      : KMD_1251("звуковой файл не удаётся открыть"));
+            return kmd::StartRefused(Params->Lang ? "the sound file is not an 8- or 16-bit PCM wave file"
+                                                  : KMD_1251("звуковой файл не является файлом WAV PCM на 8 или 16 бит"));
+        }
         // Files at other rates than those of a calculation play unconverted.
         if (Convert && (int64_t)x.rate != Params->Freq && kmd::IsCalculationRate(x.rate)) {
             char work[sizeof TmpName];

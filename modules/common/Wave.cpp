@@ -182,7 +182,8 @@ bool ReadWaveHeader(const char *path, WaveHeader &header) {
     return true;
 }
 
-bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out, int64_t maxFrames) {
+bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out, int64_t maxFrames,
+                    bool (*stopped)()) {
     if (!tmpPath) return false;
     std::remove(tmpPath);
     WaveHeader h;
@@ -201,7 +202,10 @@ bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveEx
     unsigned char src[kBlockBytes];
     unsigned char dst[kBlockBytes];
     int64_t done = 0;
+    int blocks = 0;
     while (done < frames) {
+        // Some milliseconds of reading between two questions.
+        if (stopped && ++blocks % 256 == 0 && stopped()) return false;
         size_t want = (size_t)(frames - done < (int64_t)perBlock ? frames - done : (int64_t)perBlock);
         size_t got = std::fread(src, frameBytes, want, in.get());
         unsigned char *d = dst;

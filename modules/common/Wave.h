@@ -68,10 +68,11 @@ struct WaveExtract {
 // Writes one channel (or both, left then right) of a wave file into a
 // temporary sample file, which is removed first. 8-bit samples b become 256 x (b - 128);
 // the right channel of a mono file is the left one. Only the frames present
-// in the file are written, and at most `maxFrames` of them. On failure the
-// temporary file is removed.
+// in the file are written, and at most `maxFrames` of them. `stopped`, when
+// given, is asked now and then and ends the work (answering false) once it
+// answers true. On failure the temporary file is removed.
 bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out,
-                    int64_t maxFrames = INT64_MAX);
+                    int64_t maxFrames = INT64_MAX, bool (*stopped)() = nullptr);
 
 // True for the three rates a calculation runs at: 11025, 22050, 44100 Hz.
 bool IsCalculationRate(int64_t rate);

@@ -52,7 +52,15 @@ protected:
     // would be calculated to its end only to lose the recording.
     bool StartRecording(const char *tmpFormat, bool stereo) {
         Abandon();
-        if (!FitsAWaveFile(stereo)) return false;
+        if (!FitsAWaveFile(stereo)) {
+            char reason[160];
+            const double longest = ((double)UINT32_MAX - 36.0) / (stereo ? 4.0 : 2.0) / (Params && Params->Freq > 0 ? Params->Freq : 1);
+            std::snprintf(reason, sizeof reason,
+                          Params && !Params->Lang ? KMD_1251("запись длиннее, чем вмещает файл WAV: не более %.0f с при этой частоте")
+                                                  : "the recording is longer than a wave file holds: at most %.0f s at this rate",
+                          std::floor(longest));
+            return StartRefused(reason);
+        }
         Recorded = 0;
         Handle = -1;
         std::snprintf(TmpName, sizeof TmpName, tmpFormat, RecorderTmpCounter++);

@@ -306,8 +306,43 @@ TEST_F(Render, RefusedStartExits4NamingTheModule) {
     Outcome o = render({"--out", out.string(), (dir / "start.kpj").string()});
     EXPECT_EQ(o.code, 4);
     EXPECT_NE(o.err.find("A module could not start the calculation"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("slot 2 (Delay.kmd)"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("slot 2 (Delay.kmd): the delay is shorter than one sample"), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
+}
+
+// The modules say why they refuse: a sound file that is not there, a run
+// longer than a stereo wave file can hold.
+TEST_F(Render, ModulesSayWhyTheyRefuseToStart) {
+    std::string missing;
+    if (!pluginsInstalled({"Wavsource.kmd", "Stereorec.kmd", "Tonegen.kmd"}, missing))
+        GTEST_SKIP() << "plug-ins not built yet:" << missing;
+    struct Case {
+        const char *what;
+        const char *source; // the first module, feeding a stereo recorder
+        std::vector<std::string> options;
+        const char *reason;
+    } cases[] = {
+        {"a missing sound file", "Wavsource.kmd", {}, "slot 1 (Wavsource.kmd): the sound file cannot be opened"},
+        {"seven hours of stereo", "Tonegen.kmd", {"--time", "25200"},
+         "slot 2 (Stereorec.kmd): the recording is longer than a wave file holds: at most 24347 s at this rate"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Maker m;
+        int source = m.add(c.source, 0, 1);
+        ASSERT_NE(source, 0);
+        if (std::string(c.source) == "Wavsource.kmd") m.set(source, "FileName", "nowhere.wav");
+        const int cd = m.add("Stereorec.kmd", 1, 0);
+        ASSERT_NE(cd, 0);
+        m.Scheme.Get(cd)->wirein[1] = 1; // both channels from the source
+        ASSERT_TRUE(m.SaveProject(dir / "refuse.kpj"));
+        std::vector<std::string> args = {"--out", out.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back((dir / "refuse.kpj").string());
+        Outcome o = render(args);
+        EXPECT_EQ(o.code, 4);
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    }
 }
 
 TEST_F(Render, FailedStopExits5NamingTheModule) {
