@@ -507,7 +507,11 @@ void EditModes::GoEnded(RunEnd end, int64_t elapsedMs, bool quiet) {
     for (int s = 1; s < MODULES::kSlotCount; ++s) HighlightPending = HighlightPending || e.Scheme.Selected(s);
     if (end == RunEnd::StartFailed) {
         if (!quiet) {
-            MessageWindowById(&w_.Widget(), e.Params.Lang, kMsgStartFailed, kMsgStartFailedCaption);
+            // The module's own reason, when it gave one, follows the message.
+            QString text = Text(kMsgStartFailed);
+            const std::string reason = w_.Run().RefusalReason();
+            if (!reason.empty()) text += QStringLiteral("\n") + QString::fromStdString(Cp1251ToUtf8(reason));
+            MessageWindow(&w_.Widget(), e.Params.Lang, text, Text(kMsgStartFailedCaption));
             w_.ErrorShown = true;
             ShowHelpTopic(PendingHelp);
         }

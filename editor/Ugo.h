@@ -3,6 +3,8 @@
 // posted to the window's queue.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QEvent>
 
@@ -29,6 +31,9 @@ public:
     virtual int64_t Elapsed() const = 0;
     // One bit per slot (bit s for slot s) whose Stop failed in the run.
     virtual uint64_t StopFailures() const = 0;
+    // Why the module that refused to start did, as it said (Windows-1251);
+    // empty when it said nothing.
+    virtual std::string RefusalReason() const = 0;
 };
 
 // The calculation thread of the engine seen as a GoRun.
@@ -40,6 +45,7 @@ public:
     void Cancel() override { thread_.Cancel(); }
     int64_t Elapsed() const override { return thread_.StopTime() - thread_.StartTime(); }
     uint64_t StopFailures() const override { return thread_.StopFailures(); }
+    std::string RefusalReason() const override { return thread_.RefusalReason(); }
 
 private:
     ThreadGo &thread_;

@@ -66,11 +66,13 @@ struct FakeRun : kmr::GoRun {
     int cancels = 0;
     int64_t elapsed = 0;
     uint64_t stopFailures = 0;
+    std::string refusal;
     bool Running() const override { return running; }
     int Progress() const override { return progress; }
     void Cancel() override { ++cancels; }
     int64_t Elapsed() const override { return elapsed; }
     uint64_t StopFailures() const override { return stopFailures; }
+    std::string RefusalReason() const override { return refusal; }
 };
 
 } // namespace edtest

@@ -2,6 +2,7 @@
 // messages, modes and highlights, and a whole calculation of a schematic
 // placed with the mouse, from the press on Go to the wave file.
 #include "CanvasTest.h"
+#include "Cp1251.h"
 
 #include <QElapsedTimer>
 #include <QToolButton>
@@ -153,12 +154,15 @@ TEST_F(GoTest, TheEndOfARun) {
         int mode;
         QString status;
         int messages;
+        std::string reason = {}; // what the refusing module said (Windows-1251)
     };
     const Case cases[] = {
         {"finished", kmr::RunEnd::Finished, 2005, kmr::mdAsk, Text(kmr::kTextCalculatedIn) + QStringLiteral("2.005") + Text(kmr::kTextSecondsUnit), 0},
         {"finished at once", kmr::RunEnd::Finished, 7, kmr::mdAsk, Text(kmr::kTextCalculatedIn) + QStringLiteral("0.007") + Text(kmr::kTextSecondsUnit), 0},
         {"cancelled", kmr::RunEnd::Cancelled, 0, kmr::mdMain, Text(kmr::kTextCalculationCancelled), 0},
         {"a module refused to start", kmr::RunEnd::StartFailed, 0, kmr::mdAsk, QString(), 1},
+        {"a module refused and said why", kmr::RunEnd::StartFailed, 0, kmr::mdAsk, QString(), 1,
+         kmr::Utf8ToCp1251("звуковой файл не удаётся открыть")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +178,7 @@ TEST_F(GoTest, TheEndOfARun) {
         w.StatusText->clear();
         run.running = false;
         run.elapsed = c.elapsed;
+        run.refusal = c.reason;
         QCoreApplication::postEvent(&w, new kmr::RunEndEvent(c.end));
         QCoreApplication::processEvents();
         EXPECT_FALSE(w.RunActive());
@@ -181,7 +186,9 @@ TEST_F(GoTest, TheEndOfARun) {
         EXPECT_EQ(w.StatusText->text(), c.status);
         ASSERT_EQ(int(modal.shown.size()), c.messages);
         if (c.messages) {
-            EXPECT_EQ(modal.shown[0].text, Text(kmr::kMsgStartFailed));
+            QString expected = Text(kmr::kMsgStartFailed);
+            if (!c.reason.empty()) expected += QStringLiteral("\n") + QString::fromStdString(kmr::Cp1251ToUtf8(c.reason));
+            EXPECT_EQ(modal.shown[0].text, expected);
             EXPECT_EQ(modal.shown[0].title, Text(kmr::kMsgStartFailedCaption));
             EXPECT_TRUE(w.ErrorShown);
             EXPECT_TRUE(Scheme().Selected(1));
