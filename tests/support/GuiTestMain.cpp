@@ -1,4 +1,5 @@
-// The viewer's window tests run on Qt's offscreen platform.
+// The main of the test programs that show windows: a QApplication on Qt's
+// offscreen platform (unless another is asked for), then every test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
