@@ -14,8 +14,9 @@ flags="-fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-recove
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-nice -n 10 cmake --build "$build" -j"$jobs"
-cd "$build"
+# The same options for the programs the build runs (the example maker).
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:print_summary=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+nice -n 10 cmake --build "$build" -j"$jobs"
+cd "$build"
 nice -n 10 ctest --output-on-failure -j"$jobs"
