@@ -186,12 +186,11 @@ bool TFMain::FileCommandsHeld() const {
 
 bool TFMain::CanOpenFile(const std::string &name) {
     if (name.find_first_not_of(' ') == std::string::npos) return false;
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: opening a FIFO would wait for ever.
+    const int fd = OpenRegularFile(name);
     if (fd < 0) return false;
-    struct stat st;
-    const bool file = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
     ::close(fd);
-    return file;
+    return true;
 }
 
 TFMain::LoadOutcome TFMain::Load(const std::string &name) {

@@ -117,6 +117,17 @@ const QString kAsk = QStringLiteral("kmr::TAskSave"), kFiles = QStringLiteral("Q
 // ---------------------------------------------------------------------------
 // Open
 
+// Only regular files are opened as projects: a FIFO would make the program
+// wait for ever, a folder holds no project.
+TEST(CanOpenFile, TakesRegularFilesOnly) {
+    edtest::TempFolder folder;
+    edtest::WriteFile("p.kpj", "x");
+    ASSERT_EQ(mkfifo("fifo.kpj", 0600), 0);
+    std::filesystem::create_directory("folder.kpj");
+    EXPECT_TRUE(kmr::TFMain::CanOpenFile("p.kpj"));
+    for (const char *name : {"fifo.kpj", "folder.kpj", "missing.kpj", "   "}) EXPECT_FALSE(kmr::TFMain::CanOpenFile(name)) << name;
+}
+
 TEST_F(FileCommandsTest, OpenAsksAboutChangesFirst) {
     struct Case {
         const char *what;
