@@ -1,7 +1,9 @@
 # kmr_add_resources(<target> [PICTURES <NAME> <file> [<NAME> <file> ...]]
+#                   [DATA <NAME> <file> [<NAME> <file> ...]]
 #                   [STRINGS <file>])
 #
-# Packs pictures (.bmp files or text pictures) and a string table into a
+# Packs pictures (.bmp files or text pictures), files kept as raw data (a JPEG
+# picture, say) and a string table into a
 # resource image and links it into <target> as the exported data symbol
 # KmrResources, where ResourceImage::FromLibrary finds it. Relative file names
 # are taken from the calling folder. Call it in the folder that creates
@@ -9,31 +11,35 @@
 include_guard(GLOBAL)
 
 function(kmr_add_resources target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "STRINGS" "PICTURES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "STRINGS" "PICTURES;DATA")
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "kmr_add_resources(${target}): unexpected arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT TARGET ${target})
     message(FATAL_ERROR "kmr_add_resources: ${target} is not a target")
   endif()
-  list(LENGTH ARG_PICTURES count)
-  math(EXPR odd "${count} % 2")
-  if(odd)
-    message(FATAL_ERROR "kmr_add_resources(${target}): PICTURES takes pairs of NAME and file")
-  endif()
-
   set(pack_args)
   set(inputs)
-  set(index 0)
-  while(index LESS count)
-    list(GET ARG_PICTURES ${index} name)
-    math(EXPR index "${index} + 1")
-    list(GET ARG_PICTURES ${index} file)
-    math(EXPR index "${index} + 1")
-    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    list(APPEND pack_args "${name}=${file}")
-    list(APPEND inputs "${file}")
-  endwhile()
+  foreach(kind PICTURES DATA)
+    list(LENGTH ARG_${kind} count)
+    math(EXPR odd "${count} % 2")
+    if(odd)
+      message(FATAL_ERROR "kmr_add_resources(${target}): ${kind} takes pairs of NAME and file")
+    endif()
+    set(index 0)
+    while(index LESS count)
+      list(GET ARG_${kind} ${index} name)
+      math(EXPR index "${index} + 1")
+      list(GET ARG_${kind} ${index} file)
+      math(EXPR index "${index} + 1")
+      get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      if(kind STREQUAL "DATA")
+        list(APPEND pack_args --data)
+      endif()
+      list(APPEND pack_args "${name}=${file}")
+      list(APPEND inputs "${file}")
+    endwhile()
+  endforeach()
   if(DEFINED ARG_STRINGS)
     get_filename_component(file "${ARG_STRINGS}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND pack_args --strings "${file}")

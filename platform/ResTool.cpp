@@ -1,11 +1,13 @@
 // kmr-res: packs pictures and string tables into a resource image, and turns
 // a resource image into a C source that a library links in.
 //
-//   kmr-res pack OUT.res [NAME=PICTURE ...] [--strings TABLE]
+//   kmr-res pack OUT.res [NAME=PICTURE ...] [--data NAME=FILE ...] [--strings TABLE]
 //   kmr-res embed IN.res OUT.c
 //
 // A PICTURE is a .bmp file (recognised by its "BM" signature) or a text
-// picture; it is stored as a bitmap resource NAME. TABLE is a string table.
+// picture; it is stored as a bitmap resource NAME. A FILE given with --data
+// is stored as it is, as a raw-data resource NAME (a JPEG picture, say).
+// TABLE is a string table.
 // The C source defines the exported, 4-byte aligned array named
 // KMD_RESOURCES_NAME: the image's length as 4 little-endian bytes, then the
 // image.
@@ -23,7 +25,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kmr-res pack OUT.res [NAME=PICTURE ...] [--strings TABLE]\n"
+                 "usage: kmr-res pack OUT.res [NAME=PICTURE ...] [--data NAME=FILE ...] [--strings TABLE]\n"
                  "       kmr-res embed IN.res OUT.c\n");
     return 2;
 }
@@ -83,16 +85,28 @@ int Pack(int argc, char **argv) {
                     return Error(path + ": string " + std::to_string(id) + " is too long");
             continue;
         }
-        const size_t eq = arg.find('=');
-        if (eq == std::string::npos) return Error("expected NAME=PICTURE, got '" + arg + "'");
-        const std::string name = arg.substr(0, eq), path = arg.substr(eq + 1);
+        const bool raw = arg == "--data";
+        if (raw && ++i >= argc) return Usage();
+        const std::string entry = argv[i];
+        const char *kind = raw ? "data" : "picture";
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos)
+            return Error(std::string("expected NAME=") + (raw ? "FILE" : "PICTURE") + ", got '" + entry + "'");
+        const std::string name = entry.substr(0, eq), path = entry.substr(eq + 1);
         if (!ValidName(name))
-            return Error("picture name '" + name + "' must be letters, digits and '_'");
+            return Error(std::string(kind) + " name '" + name + "' must be letters, digits and '_'");
         std::string upper = name;
         for (char &c : upper)
             if (c >= 'a' && c <= 'z') c = char(c - 32);
-        if (!seen.emplace(upper, path).second)
-            return Error("picture name '" + name + "' given twice");
+        if (!seen.emplace(std::string(kind) + ":" + upper, path).second)
+            return Error(std::string(kind) + " name '" + name + "' given twice");
+        if (raw) {
+            std::vector<uint8_t> bytes;
+            if (!kmr::ReadWholeFile(path, bytes)) return Error(path + ": cannot read the file");
+            if (!writer.AddRaw(kmr::kResRcData, name, std::move(bytes)))
+                return Error(path + ": cannot store the file");
+            continue;
+        }
         kmr::Picture picture;
         std::string why;
         if (!LoadPictureFile(path, picture, why)) return Error(why);

@@ -64,10 +64,14 @@ TEST(ResTool, PacksAndEmbeds) {
     for (uint32_t i = 0; i < 20; ++i) big.pixels.push_back(0xFF000000u | (i * 0x0B0D11));
     kmrtest::WriteBytes(dir.File("b.bmp"), kmr::EncodeBmpFile(big));
     kmrtest::WriteBytes(dir.File("s.txt"), std::string("# texts\n0\tноль\n17  seventeen\\nlines\n"));
+    const char rawBytes[] = "\xFF\xD8 any bytes\0 kept as they are";
+    const std::string raw(rawBytes, sizeof rawBytes - 1);
+    kmrtest::WriteBytes(dir.File("r.jpg"), raw);
 
     std::string err;
     ASSERT_EQ(RunTool(dir, {"pack", dir.File("out.res"), "small=" + dir.File("a.pic"),
-                            "BIG=" + dir.File("b.bmp"), "--strings", dir.File("s.txt")},
+                            "BIG=" + dir.File("b.bmp"), "--data", "Splash=" + dir.File("r.jpg"),
+                            "--strings", dir.File("s.txt")},
                       err),
               0)
         << err;
@@ -79,6 +83,10 @@ TEST(ResTool, PacksAndEmbeds) {
     EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0xFF102030, 0xFFA0B0C0, 0xFF102030}));
     ASSERT_TRUE(image.LoadPicture("big", p));
     EXPECT_EQ(p.pixels, big.pixels);
+    const std::vector<uint8_t> *data = image.Find(kmr::kResRcData, "splash");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data->begin(), data->end()), raw);
+    EXPECT_FALSE(image.LoadPicture("SPLASH", p)); // raw data is no bitmap
     std::string s;
     ASSERT_TRUE(image.LoadString(0, s));
     EXPECT_EQ(s, "ноль");
@@ -133,6 +141,11 @@ TEST(ResTool, FailsWithAMessage) {
         {{"pack", out, "=" + ok}, "picture name ''"},
         {{"pack", out, ok}, "expected NAME=PICTURE"},
         {{"pack", out, "a=" + ok, "A=" + ok}, "given twice"},
+        {{"pack", out, "--data"}, "usage"},
+        {{"pack", out, "--data", ok}, "expected NAME=FILE"},
+        {{"pack", out, "--data", "A-B=" + ok}, "data name 'A-B'"},
+        {{"pack", out, "--data", "A=" + dir.File("missing.jpg")}, "missing.jpg: cannot read"},
+        {{"pack", out, "--data", "a=" + ok, "--data", "A=" + ok}, "data name 'A' given twice"},
         {{"pack", dir.File("no/such/folder.res")}, "cannot write"},
         {{"embed", dir.File("junk.res"), dir.File("out.c")}, "not a well-formed resource image"},
         {{"embed", dir.File("missing.res"), dir.File("out.c")}, "cannot read"},
