@@ -159,12 +159,15 @@ bool ResourceImage::Parse(const uint8_t *data, size_t size) {
 }
 
 bool ResourceImage::FromLibrary(void *library) {
+    return FromEmbedded(static_cast<const uint8_t *>(FindSymbol(library, kResourceSymbol)));
+}
+
+bool ResourceImage::FromEmbedded(const uint8_t *symbol) {
     entries_.clear();
-    const auto *p = static_cast<const uint8_t *>(FindSymbol(library, kResourceSymbol));
-    if (!p) return false;
-    const uint32_t length = Get32(p);
+    if (!symbol) return false;
+    const uint32_t length = Get32(symbol);
     if (length > kMaxLibraryImage) return false;
-    return Parse(p + 4, length);
+    return Parse(symbol + 4, length);
 }
 
 const std::vector<uint8_t> *ResourceImage::Find(uint16_t type, std::string_view name) const {

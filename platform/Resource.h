@@ -57,6 +57,9 @@ public:
     // Parses the image a loaded library exports under kResourceSymbol.
     // False when the library has no such symbol or the image is malformed.
     bool FromLibrary(void *library);
+    // Parses the image a library carries under kResourceSymbol, given the
+    // symbol's address: how a library reads its own resources.
+    bool FromEmbedded(const uint8_t *symbol);
 
     // Data of the first entry of the type with the given name (compared
     // without regard to ASCII case) or number; null when there is none.
