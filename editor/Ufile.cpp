@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Cp1251.h"
+#include "Lessons.h"
 #include "Picture.h"
 #include "Project.h"
 #include "Seam.h"
@@ -170,6 +171,8 @@ void TFMain::ConnectFileCommands() {
     connect(mPrint, &QAction::triggered, this, &TFMain::mPrintClick);
     connect(mWizard, &QAction::triggered, this, &TFMain::mWizardClick);
     connect(mParams, &QAction::triggered, this, &TFMain::mParamsClick);
+    connect(mBegin, &QAction::triggered, this, &TFMain::mBeginClick);
+    connect(mCont, &QAction::triggered, this, &TFMain::mContClick);
     mParams->setEnabled(false); // until the settings dialog is attached
 }
 
@@ -282,6 +285,43 @@ void TFMain::mOpenClick() {
         if (!(CanOpenFile(ProjectFileName) && LoadProject(ProjectFileName))) {
             ProjectFileName = "default.kpj";
             if (CanOpenFile(ProjectFileName)) LoadProject(ProjectFileName);
+        }
+    }
+    Canvas->Redraw();
+    ShowStatusFileName();
+    Modified = false;
+}
+
+void TFMain::mBeginClick() {
+    if (FileCommandsHeld() || !AskSave()) return;
+    Setup.LessonIndex = 0;
+    OpenLesson();
+}
+
+void TFMain::mContClick() {
+    if (FileCommandsHeld() || !AskSave()) return;
+    OpenLesson();
+}
+
+void TFMain::OpenLesson() {
+    CURDIR curdir;
+    TWaitCursor wait;
+    if (!ExtractLesson(Setup.LessonIndex)) return;
+    ++Setup.LessonIndex;
+    if (!CanOpenFile(kLessonProject)) return;
+    const std::string previous = ProjectFileName;
+    const LoadOutcome outcome = Load(kLessonProject);
+    if (outcome == LoadOutcome::Loaded) {
+        ProjectFileName = kLessonProject;
+        mCont->setEnabled(true);
+    } else {
+        ProjectFileName = previous;
+        // A lesson that did not read changed nothing; one that failed only
+        // when read for real left an empty schematic: the previous project
+        // comes back from its file, or else the default project.
+        if (outcome == LoadOutcome::Lost && !(CanOpenFile(ProjectFileName) && LoadProject(ProjectFileName))) {
+            ProjectFileName = "default.kpj";
+            LoadProject(ProjectFileName);
         }
     }
     Canvas->Redraw();

@@ -115,6 +115,13 @@ public:
     using SettingsDialog = std::function<int(double &fullTime, int32_t &freq)>;
     void SetSettingsDialog(SettingsDialog dialog);
     void mParamsClick();
+    // Lessons: the first lesson, and the next one (LessonIndex), each taken
+    // from the lesson package into "Lesson.kpj" and opened as the project.
+    // A package that cannot be read leaves everything as it was; a lesson
+    // that does not load brings back the previous project, or else the
+    // default one. Unsaved changes are asked about first, as for Open.
+    void mBeginClick();
+    void mContClick();
 
     // --- Modes and the module panel -----------------------------------
     // Mode = mode, its button pressed; `reset` ends temporary highlights.
@@ -216,6 +223,8 @@ private:
     LoadOutcome Load(const std::string &name);
     // Writes the project as `name` with `readOnlyFlag` as its read-only flag.
     bool WriteProject(const std::string &name, bool readOnlyFlag);
+    // The lesson LessonIndex into "Lesson.kpj" and open, the index advanced.
+    void OpenLesson();
     void ConnectFileCommands();
     void EnableFileCommands();
     bool FileCommandsHeld() const;
