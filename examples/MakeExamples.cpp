@@ -1,9 +1,11 @@
 // kmr-examples: builds the example projects through the engine, as the editor
 // would (instances, wire segments, pin nets, labels, each module's own
 // settings through its inspector rows or its own saved bytes), and saves
-// them. Also writes the wave file the wave-file source example plays.
+// them. Also writes the wave file the wave-file source example plays, and,
+// when a package is named, the lessons: their projects in "lessons/" beside
+// the package, and the package that holds them all.
 //
-//   kmr-examples PLUGIN_DIR OUT_DIR
+//   kmr-examples PLUGIN_DIR OUT_DIR [LESSON_PACKAGE]
 //
 // An example whose module types are not all installed is skipped with a note;
 // a failure to write one is an error.
@@ -14,10 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Cp1251.h"
 #include "Host.h"
+#include "Lessons.h"
 
 namespace fs = std::filesystem;
 
@@ -104,8 +109,31 @@ public:
         if (MODULE *m = scheme_.Get(slot)) m->amp = percent;
     }
 
-    void label(int x, int y, const char *text) {
-        if (!labels_.CreateLabel(x, y, text)) failed_ = true;
+    // A label at (x, y) with `text` (UTF-8, lines separated by "\n"), stored
+    // as project files hold it: code page 1251, lines separated by CR LF. Its
+    // size is the room the text takes, so the editor's window grows to show
+    // it when the project is opened.
+    void label(int x, int y, const std::string &text, bool bold = false) {
+        std::string stored;
+        int lines = 1, longest = 0, line = 0;
+        for (char c : kmr::Utf8ToCp1251(text)) {
+            if (c == '\n') {
+                stored += "\r\n";
+                ++lines;
+                line = 0;
+                continue;
+            }
+            stored += c;
+            longest = std::max(longest, ++line);
+        }
+        kmr::LABEL *l = labels_.CreateLabel(x, y, stored);
+        if (!l) {
+            failed_ = true;
+            return;
+        }
+        if (bold) l->FontStyle = kmr::StyleBold;
+        l->Width = longest * 7 + 4;
+        l->Height = lines * 15 + 2;
     }
 
     const std::vector<std::string> &missing() const { return missing_; }
@@ -403,6 +431,326 @@ void r63Chains(Builder &b) {
     b.label(48, 46, "R63: eight parallel chains summed into the stereo recorder, their sum onto tape");
 }
 
+// ---------------------------------------------------------------------------
+// The lessons: a course whose schematics build on each other. Each carries
+// its title and, in Russian and in English, what it shows, what to change
+// and what to listen for.
+
+// The title of lesson `number` in both languages, above the schematic and
+// below the toolbar that covers the top of the drawing area, and the two
+// explanations side by side from row `y` below the schematic.
+void lessonTexts(Builder &b, int number, const char *ru, const char *en, int y, const char *textRu,
+                 const char *textEn) {
+    const std::string n = std::to_string(number);
+    b.label(16, 56, "Урок " + n + ". " + ru + "\nLesson " + n + ". " + en, true);
+    b.label(16, y, textRu);
+    b.label(376, y, textEn);
+}
+
+// Four plucks over the run, each a quick rise and a decay.
+std::vector<unsigned char> fourPlucks() {
+    std::vector<unsigned char> env(40);
+    for (int i = 0; i < 40; ++i) {
+        int k = i % 10;
+        env[i] = (unsigned char)(k == 0 ? 0 : std::lround(190.0 * std::exp(-(k - 1) / 3.0)));
+    }
+    return env;
+}
+
+// Twice the input up to a third of full scale, flat above: clean while
+// quiet, clipped when loud.
+std::vector<unsigned char> clipAtSixty() {
+    std::vector<unsigned char> curve(200);
+    for (int i = 0; i < 200; ++i) curve[i] = (unsigned char)(signed char)std::clamp(2 * (i - 100), -60, 60);
+    return curve;
+}
+
+void lessonFirstTone(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 64, 128);
+    int tape = b.add("Taperec.kmd", 208, 128);
+    b.set(tone, "Frequency (HZ)", "440");
+    b.gain(tone, 50);
+    b.connect(tone, tape, 0);
+    lessonTexts(b, 1, "Первый тон на ленте", "A first tone onto tape", 208,
+                "Генератор даёт синус 440 Гц (нота ля),\n"
+                "магнитофон записывает его в файл.\n"
+                "Послушайте: нажмите кнопку Go на панели,\n"
+                "затем в главном режиме щёлкните по значку\n"
+                "в правом нижнем углу магнитофона.\n"
+                "Измените: щёлкните по генератору и выберите\n"
+                "другую ноту, октаву или форму сигнала.\n"
+                "Услышите: чем выше частота, тем выше тон;\n"
+                "меандр звучит резче синуса.",
+                "The generator makes a 440 Hz sine (the note A),\n"
+                "the tape recorder writes it into a file.\n"
+                "Listen: press the Go button of the toolbar,\n"
+                "then, in the main mode, click the mark at the\n"
+                "lower right corner of the tape recorder.\n"
+                "Change: click the generator and pick another\n"
+                "note, octave or wave shape.\n"
+                "Listen for: a higher frequency gives a higher\n"
+                "pitch; the square wave sounds harsher.");
+}
+
+void lessonFilters(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 48, 160);
+    int low = b.add("Filter.kmd", 176, 112);
+    int high = b.add("Lowcut.kmd", 176, 208);
+    int tapeLow = b.add("Taperec.kmd", 288, 112);
+    int tapeHigh = b.add("Taperec.kmd", 288, 208);
+    b.set(tone, "Type", "1");
+    b.set(tone, "Frequency (HZ)", "220");
+    b.set(low, "Suppression freq", "800");
+    b.set(high, "Lowest freq", "3000");
+    b.gain(high, 8); // the high-pass filter lifts the edges of the square
+    b.gain(tapeLow, 40);
+    b.connect(tone, low, 0, 128);
+    b.connect(tone, high, 0, 128);
+    b.connect(low, tapeLow, 0);
+    b.connect(high, tapeHigh, 0);
+    lessonTexts(b, 2, "Фильтры и меандр", "Filters and a square wave", 272,
+                "Один меандр 220 Гц идёт через два фильтра:\n"
+                "фильтр НЧ (вверху) пропускает низкие\n"
+                "частоты, фильтр ВЧ (внизу) - высокие.\n"
+                "Каждый магнитофон пишет свой файл.\n"
+                "Измените: частоту подавления фильтра НЧ\n"
+                "(200 или 3000 Гц), частоту среза фильтра ВЧ.\n"
+                "Услышите: после фильтра НЧ звук глухой и\n"
+                "мягкий, после фильтра ВЧ - тонкий и звонкий.",
+                "One 220 Hz square wave goes through two\n"
+                "filters: the low-pass filter (top) keeps the\n"
+                "low frequencies, the high-pass filter (bottom)\n"
+                "the high ones. Each recorder writes its file.\n"
+                "Change: the low-pass suppression frequency\n"
+                "(200 or 3000 Hz), the high-pass cut frequency.\n"
+                "Listen for: dull and soft after the low-pass,\n"
+                "thin and bright after the high-pass filter.");
+}
+
+void lessonAdder(Builder &b) {
+    int a = b.add("Tonegen.kmd", 48, 112);
+    int c = b.add("Tonegen.kmd", 48, 192);
+    int sum = b.add("Plusbox.kmd", 176, 144);
+    int tape = b.add("Taperec.kmd", 288, 144);
+    b.set(a, "Frequency (HZ)", "440");
+    b.set(c, "Frequency (HZ)", "443");
+    b.gain(a, 45);
+    b.gain(c, 45);
+    b.connect(a, sum, 0);
+    b.connect(c, sum, 1);
+    b.connect(sum, tape, 0);
+    lessonTexts(b, 3, "Два тона в сумматоре", "Two tones in the adder", 256,
+                "Сумматор складывает два синуса: 440 и 443 Гц.\n"
+                "Близкие частоты то усиливают, то гасят друг\n"
+                "друга: слышны биения, три раза в секунду.\n"
+                "Измените: частоту нижнего генератора на 441\n"
+                "или 450 Гц, затем на 660 Гц (квинта).\n"
+                "Услышите: биения идут с частотой, равной\n"
+                "разности частот; далёкие частоты дают\n"
+                "созвучие двух нот.",
+                "The adder sums two sines, 440 and 443 Hz.\n"
+                "Close frequencies now add up, now cancel:\n"
+                "you hear beats, three times a second.\n"
+                "Change: the lower generator to 441 or 450 Hz,\n"
+                "then to 660 Hz (a fifth).\n"
+                "Listen for: the beats come as often as the\n"
+                "difference of the frequencies; frequencies\n"
+                "far apart sound as two notes.");
+}
+
+void lessonEnvelope(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 48, 112);
+    int env = b.add("Ramper.kmd", 48, 192);
+    int times = b.add("Timesbox.kmd", 176, 144);
+    int tape = b.add("Taperec.kmd", 288, 144);
+    b.set(tone, "Frequency (HZ)", "330");
+    b.load(env, pluckedEnvelope());
+    b.connect(tone, times, 0);
+    b.connect(env, times, 1);
+    b.connect(times, tape, 0);
+    lessonTexts(b, 4, "Огибающая через умножитель", "An envelope through the multiplier", 256,
+                "Генератор огибающей задаёт громкость на всё\n"
+                "время расчёта, умножитель накладывает её на\n"
+                "тон 330 Гц: резкая атака, затем затухание.\n"
+                "Измените: щёлкните по генератору огибающей,\n"
+                "выберите заготовку или нарисуйте кривую\n"
+                "мышью; задайте длительность 1 или 5 секунд.\n"
+                "Услышите: форма огибающей - это громкость\n"
+                "звука во времени.",
+                "The envelope generator draws the loudness\n"
+                "over the whole run; the multiplier lays it on\n"
+                "a 330 Hz tone: a sharp attack, then a decay.\n"
+                "Change: click the envelope generator, pick a\n"
+                "preset or draw a curve with the mouse; set\n"
+                "the duration to 1 or 5 seconds.\n"
+                "Listen for: the envelope's shape is the\n"
+                "loudness of the sound over time.");
+}
+
+void lessonEcho(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 48, 112);
+    int env = b.add("Ramper.kmd", 48, 192);
+    int times = b.add("Timesbox.kmd", 144, 144);
+    int mix = b.add("Plusbox.kmd", 240, 144);
+    int delay = b.add("Delay.kmd", 336, 224);
+    int back = b.add("Back.kmd", 336, 288);
+    int tape = b.add("Taperec.kmd", 432, 144);
+    b.set(tone, "Frequency (HZ)", "330");
+    b.gain(tone, 60); // room for the echoes on top of the note
+    b.load(env, pluckedEnvelope());
+    b.set(delay, "Delay (sec)", "0.3");
+    b.gain(back, 60);
+    b.connect(tone, times, 0);
+    b.connect(env, times, 1, 120);
+    b.connect(times, mix, 0);
+    b.connect(mix, tape, 0, 304);
+    b.connect(mix, delay, 0, 304);
+    b.connect(delay, back, 0, 384);
+    b.connect(back, mix, 1, 224);
+    lessonTexts(b, 5, "Задержка и эхо", "A delay and an echo", 352,
+                "Сумматор смешивает щипок из урока 4 с его\n"
+                "задержанной копией: задержка 0,3 с, усилитель\n"
+                "обратной связи возвращает её с усилением 60%.\n"
+                "Петля рассчитывается только через усилитель\n"
+                "обратной связи.\n"
+                "Измените: задержку (0,1 или 0,5 с), усиление\n"
+                "обратной связи (30% или 95%), инверсию.\n"
+                "Услышите: эхо повторяется, каждый повтор\n"
+                "тише; чем больше усиление, тем дольше эхо.",
+                "The adder mixes the pluck of lesson 4 with a\n"
+                "delayed copy of itself: the delay is 0.3 s, the\n"
+                "feedback amplifier brings it back at 60%.\n"
+                "A loop is calculated only through a feedback\n"
+                "amplifier.\n"
+                "Change: the delay (0.1 or 0.5 s), the feedback\n"
+                "gain (30% or 95%), the inversion.\n"
+                "Listen for: the echo repeats, each time softer;\n"
+                "the higher the gain, the longer it lasts.");
+}
+
+void lessonSweep(Builder &b) {
+    int ramp = b.add("Ramper.kmd", 48, 128);
+    int sweep = b.add("Sweeper.kmd", 160, 128);
+    int tape = b.add("Taperec.kmd", 272, 128);
+    b.set(sweep, "Fmin (HZ)", "0");
+    b.set(sweep, "Fmax (HZ)", "3000");
+    b.gain(sweep, 50);
+    b.connect(ramp, sweep, 0);
+    b.connect(sweep, tape, 0);
+    lessonTexts(b, 6, "Качание частоты", "A sweep with the controlled generator", 208,
+                "Огибающая медленно растёт и управляет\n"
+                "частотой управляемого генератора: частота\n"
+                "равна входу, умноженному на\n"
+                "(Fmax - Fmin) / 32768 Гц.\n"
+                "Измените: Fmax в инспекторе модулей (F11),\n"
+                "или отразите огибающую кнопкой «Зеркало».\n"
+                "Услышите: тон плавно поднимается до 2300 Гц;\n"
+                "с отражённой огибающей - опускается.",
+                "The envelope rises slowly and steers the\n"
+                "frequency of the controlled generator: the\n"
+                "frequency is the input times\n"
+                "(Fmax - Fmin) / 32768 Hz.\n"
+                "Change: Fmax in the module inspector (F11),\n"
+                "or mirror the envelope with its Mirror button.\n"
+                "Listen for: the tone glides up to 2300 Hz;\n"
+                "with the mirrored envelope it glides down.");
+}
+
+void lessonDistortion(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 48, 112);
+    int ramp = b.add("Ramper.kmd", 48, 192);
+    int times = b.add("Timesbox.kmd", 144, 144);
+    int shaper = b.add("Shaper.kmd", 240, 144);
+    int tape = b.add("Taperec.kmd", 336, 144);
+    b.set(tone, "Frequency (HZ)", "220");
+    b.load(shaper, clipAtSixty());
+    b.connect(tone, times, 0);
+    b.connect(ramp, times, 1, 120);
+    b.connect(times, shaper, 0);
+    b.connect(shaper, tape, 0);
+    lessonTexts(b, 7, "Искажение нелинейностью", "Distortion with the nonlinearity", 256,
+                "Синус 220 Гц нарастает по огибающей и идёт\n"
+                "через нелинейность: до трети полной\n"
+                "громкости она удваивает сигнал, выше -\n"
+                "срезает его верхушки.\n"
+                "Измените: щёлкните по нелинейности, выберите\n"
+                "другую кривую или нарисуйте свою.\n"
+                "Услышите: пока сигнал тихий, тон чистый;\n"
+                "когда верхушки срезаются, появляются\n"
+                "обертоны и звук становится резким.",
+                "A 220 Hz sine grows along the envelope and\n"
+                "passes the nonlinearity: up to a third of full\n"
+                "scale it doubles the signal, above that it\n"
+                "cuts the tops off.\n"
+                "Change: click the nonlinearity, pick another\n"
+                "curve or draw your own.\n"
+                "Listen for: while the signal is quiet the tone\n"
+                "is clean; once the tops are cut, overtones\n"
+                "appear and the sound turns harsh.");
+}
+
+void lessonStereo(Builder &b) {
+    int tone = b.add("Tonegen.kmd", 48, 112);
+    int env = b.add("Ramper.kmd", 48, 192);
+    int times = b.add("Timesbox.kmd", 144, 144);
+    int delay = b.add("Delay.kmd", 240, 208);
+    int cd = b.add("Stereorec.kmd", 352, 144);
+    b.set(tone, "Frequency (HZ)", "440");
+    b.load(env, fourPlucks());
+    b.set(delay, "Delay (sec)", "0.25");
+    b.connect(tone, times, 0);
+    b.connect(env, times, 1, 120);
+    b.connect(times, cd, 0, 208);
+    b.connect(times, delay, 0, 208);
+    b.connect(delay, cd, 1, 320);
+    lessonTexts(b, 8, "Стереозапись", "A stereo recording", 272,
+                "Стерео компакт-диск пишет два канала: на\n"
+                "левый вход (верхний) идут четыре щипка, на\n"
+                "правый - те же щипки через задержку 0,25 с.\n"
+                "Измените: задержку, или соедините правый\n"
+                "вход прямо с умножителем.\n"
+                "Услышите (лучше в наушниках): каждый щипок\n"
+                "звучит сначала слева, затем справа.",
+                "The stereo recorder writes two channels: its\n"
+                "left input (top) gets four plucks, its right\n"
+                "input the same plucks through a 0.25 s delay.\n"
+                "Change: the delay, or wire the right input\n"
+                "straight to the multiplier.\n"
+                "Listen for (best with headphones): each pluck\n"
+                "sounds first on the left, then on the right.");
+}
+
+void lessonSoundFile(Builder &b, const fs::path &wave) {
+    int left = b.add("Wavsource.kmd", 48, 112);
+    int right = b.add("Wavsource.kmd", 48, 208);
+    int low = b.add("Filter.kmd", 160, 208);
+    int cd = b.add("Stereorec.kmd", 288, 160);
+    for (int s : {left, right}) b.set(s, "FileName", wave.string());
+    b.set(right, "Right channel", "true");
+    b.set(low, "Suppression freq", "600");
+    b.connect(left, cd, 0, 256);
+    b.connect(right, low, 0);
+    b.connect(low, cd, 1, 256);
+    lessonTexts(b, 9, "Звуковой файл", "Bringing in a sound file", 288,
+                "Источник «Звуковой файл» играет один канал\n"
+                "wave-файла: верхний - левый канал (аккорд),\n"
+                "нижний - правый (падающий тон) через фильтр\n"
+                "НЧ 600 Гц.\n"
+                "Измените: щёлкните по источнику, выберите\n"
+                "свой файл кнопкой «Выбор», задайте начало\n"
+                "воспроизведения.\n"
+                "Услышите: свою запись, обработанную схемой;\n"
+                "добавьте к ней эхо из урока 5.",
+                "The sound-file source plays one channel of a\n"
+                "wave file: the upper one the left channel (a\n"
+                "chord), the lower one the right channel (a\n"
+                "falling tone) through a 600 Hz low-pass filter.\n"
+                "Change: click a source, choose your own file\n"
+                "with Open, set where it starts playing.\n"
+                "Listen for: your own recording worked on by\n"
+                "the schematic; add the echo of lesson 5.");
+}
+
 void put16(std::ofstream &f, uint16_t v) {
     unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)};
     f.write(reinterpret_cast<const char *>(b), 2);
@@ -446,8 +794,8 @@ bool writeSourceWave(const fs::path &path) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kmr-examples PLUGIN_DIR OUT_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kmr-examples PLUGIN_DIR OUT_DIR [LESSON_PACKAGE]\n");
         return 64;
     }
     const fs::path outDir = fs::absolute(argv[2]);
@@ -480,20 +828,55 @@ int main(int argc, char **argv) {
         {"r1-echo.kpj", 44100, 10.0, r1Echo},
         {"r63-chains.kpj", 44100, 10.0, r63Chains},
     };
+    // The lessons' sound file is the examples' one, named relative to the
+    // program folder as well.
+    const fs::path lessonWave = outDir.filename() / wave.filename();
+    const Example lessons[] = {
+        {"lesson01.kpj", 44100, 2.0, lessonFirstTone},
+        {"lesson02.kpj", 44100, 2.0, lessonFilters},
+        {"lesson03.kpj", 44100, 4.0, lessonAdder},
+        {"lesson04.kpj", 44100, 2.0, lessonEnvelope},
+        {"lesson05.kpj", 44100, 3.0, lessonEcho},
+        {"lesson06.kpj", 44100, 4.0, lessonSweep},
+        {"lesson07.kpj", 44100, 3.0, lessonDistortion},
+        {"lesson08.kpj", 44100, 2.0, lessonStereo},
+        {"lesson09.kpj", 44100, 2.0, [&](Builder &b) { lessonSoundFile(b, lessonWave); }},
+    };
+
+    // Builds and saves one project; false when it is skipped or failed.
     int status = 0;
-    for (const Example &x : examples) {
+    auto make = [&](const Example &x, const fs::path &folder) {
         Builder b(host);
         x.build(b);
         if (!b.missing().empty()) {
             std::string names;
             for (const std::string &m : b.missing()) names += " " + m;
             std::printf("kmr-examples: %s skipped, not installed:%s\n", x.file, names.c_str());
-            continue;
+            return false;
         }
-        if (!b.save(outDir / x.file, x.freq, x.seconds)) {
+        if (!b.save(folder / x.file, x.freq, x.seconds)) {
             std::fprintf(stderr, "kmr-examples: cannot make %s\n", x.file);
             status = 1;
+            return false;
         }
+        return true;
+    };
+    for (const Example &x : examples) make(x, outDir);
+    if (argc == 3) return status;
+
+    const fs::path package = fs::absolute(argv[3]);
+    const fs::path lessonDir = package.parent_path() / "lessons";
+    fs::create_directories(lessonDir, ec);
+    std::vector<kmr::LessonEntry> entries;
+    for (const Example &x : lessons) {
+        if (!make(x, lessonDir)) continue;
+        std::ifstream in(lessonDir / x.file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        entries.push_back({fs::path(x.file).stem().string(), std::move(bytes)});
+    }
+    if (!kmr::WriteLessonPackage(package.string(), entries)) {
+        std::fprintf(stderr, "kmr-examples: cannot write %s\n", package.c_str());
+        status = 1;
     }
     return status;
 }
