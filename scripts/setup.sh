@@ -5,7 +5,7 @@ set -e
 packages="
   build-essential cmake git pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6printsupport6
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libfftw3-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox binutils locales
   qt6-qpa-plugins imagemagick x11-utils
