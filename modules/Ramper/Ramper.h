@@ -42,6 +42,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, RamperForm.cpp
+
     static const char *About() { return KMD_ABOUT("Envelope generator: a drawn curve over the run"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Генератор огибающей"), "Envelope generator"); }
     static void Help() { kmd::Help(734); }

@@ -42,7 +42,7 @@ constexpr const unsigned char *kPresets[kPresetCount] = {kPreset0, kPreset1, kPr
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kGridColour = 0xFF808080;  // closing lines between the cells
-constexpr uint32_t kCurveColour = 0xFF00FF00; // the miniature curves
+constexpr uint32_t kMiniatureColour = 0xFF00FF00; // the miniature curves
 constexpr uint32_t kFlashColours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
 
 } // namespace
@@ -91,6 +91,59 @@ Strip RedrawStrip(int index) {
 
 int MinorTick(int i) { return i * kAxisRight / 10; }
 
+namespace {
+
+// Points first..last of the curve on the area, joined by lines or as single
+// pixels. Stored levels above the top row are drawn on it, so nothing lands
+// outside the black area.
+void DrawPoints(kmr::Picture &surface, const unsigned char *env, bool lines, int first, int last) {
+    auto at = [&](int i) { return PointPixel(i, std::min<int>(env[i], kArea.height - 1)); };
+    for (int i = first; i <= last; ++i) {
+        const Pixel p = at(i);
+        if (lines && i > first) {
+            const Pixel q = at(i - 1);
+            surface.Line(q.x, q.y, p.x, p.y, kCurveColour);
+        } else {
+            surface.Put(p.x, p.y, kCurveColour);
+        }
+    }
+}
+
+void Fill(kmr::Picture &surface, Rect r, uint32_t colour) {
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) surface.Put(x, y, colour);
+}
+
+void DrawAxis(kmr::Picture &surface) {
+    surface.Line(kAxisLeft, kAxisY, kAxisRight, kAxisY, kAxisColour);
+    for (int x : {kAxisLeft, kAxisMiddle, kAxisRight}) surface.Line(x, kAxisY, x, kAxisY + kLongTick, kAxisColour);
+    for (int i = 1; i <= 9; ++i) surface.Line(MinorTick(i), kAxisY, MinorTick(i), kAxisY + kShortTick, kAxisColour);
+}
+
+} // namespace
+
+kmr::Picture Surface(const unsigned char *env, bool lines, uint32_t face) {
+    kmr::Picture surface;
+    surface.width = kSurfaceWidth;
+    surface.height = kSurfaceHeight;
+    surface.pixels.assign((size_t)kSurfaceWidth * kSurfaceHeight, face);
+    DrawArea(surface, env, lines);
+    DrawAxis(surface);
+    return surface;
+}
+
+void DrawArea(kmr::Picture &surface, const unsigned char *env, bool lines) {
+    Fill(surface, kArea, kAreaColour);
+    DrawPoints(surface, env, lines, 0, kPoints - 1);
+}
+
+Strip DrawStrip(kmr::Picture &surface, const unsigned char *env, bool lines, int index) {
+    const Strip s = RedrawStrip(index);
+    Fill(surface, s.rect, kAreaColour);
+    DrawPoints(surface, env, lines, s.first, s.last);
+    return s;
+}
+
 const char *StartLabel(bool russian) { return russian ? "0.0 сек" : "0.0 sec"; }
 
 std::string SecondsLabel(double seconds) {
@@ -136,7 +189,7 @@ kmr::Picture PresetPicture() {
         };
         for (int i = 0; i + 1 < kPoints; ++i) {
             Pixel a = at(i), b = at(i + 1);
-            p.Line(a.x, a.y, b.x, b.y, kCurveColour);
+            p.Line(a.x, a.y, b.x, b.y, kMiniatureColour);
         }
     }
     return p;

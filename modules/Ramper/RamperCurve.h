@@ -103,6 +103,22 @@ const char *StartLabel(bool russian);
 // locale: the end label shows FullTime, the middle one FullTime x 0.5.
 std::string SecondsLabel(double seconds);
 
+// What the dialog draws on its own surface, as a picture in the dialog's
+// coordinates from (0,0) that reaches just past the axis: the black area
+// with the curve in white, and the axis in black on the face colour. The
+// axis labels are text, which the window writes below it.
+constexpr int kSurfaceWidth = kArea.x + kArea.width;
+constexpr int kSurfaceHeight = kAxisY + kLongTick + 1;
+constexpr uint32_t kAreaColour = 0xFF000000, kCurveColour = 0xFFFFFFFF, kAxisColour = 0xFF000000;
+
+// A surface of the face colour `face` with the area showing `env` and the
+// axis; `lines` joins the points by lines, otherwise each is one pixel.
+kmr::Picture Surface(const unsigned char *env, bool lines, uint32_t face);
+// Draws the whole area again.
+void DrawArea(kmr::Picture &surface, const unsigned char *env, bool lines);
+// Draws the strip around point `index` again (RedrawStrip) and answers it.
+Strip DrawStrip(kmr::Picture &surface, const unsigned char *env, bool lines, int index);
+
 // Drawing with the mouse: moves draw only while the left button is held,
 // and only after a mouse-up since the dialog opened, so the press that
 // opened it draws nothing.

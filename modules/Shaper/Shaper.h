@@ -40,6 +40,8 @@ public:
         return true;
     }
 
+    void Setup(); // the setup dialog, ShaperForm.cpp
+
     static const char *About() { return KMD_ABOUT("Nonlinearity: a drawn transfer curve"); }
     static const char *ToolTip() { return kmd::Tip(KMD_1251("Нелинейность"), "Unlinearity"); }
     static void Help() { kmd::Help(730); }

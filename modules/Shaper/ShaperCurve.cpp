@@ -26,8 +26,6 @@ kmr::Picture *Frames() {
     return frames;
 }
 
-constexpr uint32_t kFace = 0xFFD4D0C8; // the dialog's face colour
-constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;
 
 } // namespace
 
@@ -113,6 +111,30 @@ bool InSquare(int x, int y) {
 
 Point Relative(int x, int y) { return {x - kOrigin.x, y - kOrigin.y}; }
 
+kmr::Picture Surface(const signed char *curve, uint32_t face) {
+    kmr::Picture surface;
+    surface.width = surface.height = kSurfaceSide;
+    surface.pixels.assign((size_t)kSurfaceSide * kSurfaceSide, face);
+    DrawGrid(surface, curve);
+    return surface;
+}
+
+void DrawGrid(kmr::Picture &surface, const signed char *curve) {
+    for (int y = kOrigin.y; y < kOrigin.y + kGridSize; ++y)
+        for (int x = kOrigin.x; x < kOrigin.x + kGridSize; ++x) surface.Put(x, y, kSquareColour);
+    surface.Line(kBorder, kOrigin.y, kBorder, kBorder, kGridColour);
+    surface.Line(kBorder, kBorder, kOrigin.x, kBorder, kGridColour);
+    surface.Line(kOrigin.x, kBorder, kOrigin.x, kOrigin.y, kGridColour);
+    surface.Line(kOrigin.x, kOrigin.y, kBorder, kOrigin.y, kGridColour);
+    surface.Line(kCentre.x, kOrigin.y, kCentre.x, kBorder, kGridColour);
+    surface.Line(kOrigin.x, kCentre.y, kBorder, kCentre.y, kGridColour);
+    auto at = [&](int i) { return CurvePixel(i, std::clamp<int>(curve[i], -100, 100)); };
+    for (int i = 1; i < kPoints; ++i) {
+        const Point a = at(i - 1), b = at(i);
+        surface.Line(a.x, a.y, b.x, b.y, kCurveColour);
+    }
+}
+
 void ApplySegment(signed char *curve, Point a, Point b) {
     const Point L = a.x < b.x ? a : b;
     const Point R = a.x < b.x ? b : a;
@@ -171,6 +193,14 @@ Pen::Step Pen::Move(signed char *curve, int x, int y) {
     return s;
 }
 
+void DrawRubber(kmr::Picture &surface, const Pen::Step &step) {
+    if (step.kind != Pen::Step::Rubber) return;
+    const Point a = step.anchor;
+    surface.Line(a.x, a.y, step.erase.x, step.erase.y, kSquareColour);
+    surface.Line(a.x, a.y, step.draw.x, step.draw.y, kRubberColour);
+    surface.Put(a.x, a.y, kSquareColour);
+}
+
 int PresetAt(int x, int y) {
     if (x < 0 || y < 0 || x >= kPresetSide || y >= kPresetSide) return -1;
     return (y / kCellSide) * kCellsPerRow + x / kCellSide;
@@ -181,25 +211,25 @@ Point AnimationCorner(int e) {
     return {(e % kCellsPerRow) * kCellSide + 4, (e / kCellsPerRow) * kCellSide + 4};
 }
 
-kmr::Picture PresetPicture() {
+kmr::Picture PresetPicture(uint32_t face) {
     kmr::Picture p;
     p.width = p.height = kPresetSide;
-    p.pixels.assign((size_t)kPresetSide * kPresetSide, kFace);
+    p.pixels.assign((size_t)kPresetSide * kPresetSide, face);
     // Each preset as a miniature of the grid: a black 25 x 25 square at the
     // animation corner, red axes through its middle, the curve in white.
     for (int e = 0; e < kPresetCount; ++e) {
         const Point c = AnimationCorner(e);
         for (int y = 0; y < 25; ++y)
-            for (int x = 0; x < 25; ++x) p.Put(c.x + x, c.y + y, kBlack);
-        p.Line(c.x + 12, c.y, c.x + 12, c.y + 24, kRed);
-        p.Line(c.x, c.y + 12, c.x + 24, c.y + 12, kRed);
+            for (int x = 0; x < 25; ++x) p.Put(c.x + x, c.y + y, kSquareColour);
+        p.Line(c.x + 12, c.y, c.x + 12, c.y + 24, kGridColour);
+        p.Line(c.x, c.y + 12, c.x + 24, c.y + 12, kGridColour);
         auto at = [&](int i) {
             const int v = std::clamp(PresetPoint(e, i), -100, 100);
             return Point{c.x + i * 24 / 199, c.y + 12 - (v * 12) / 100};
         };
         for (int i = 0; i + 1 < kPoints; ++i) {
             const Point a = at(i), b = at(i + 1);
-            p.Line(a.x, a.y, b.x, b.y, kWhite);
+            p.Line(a.x, a.y, b.x, b.y, kCurveColour);
         }
     }
     return p;
@@ -225,6 +255,13 @@ int LoadFrames(const uint8_t *image, size_t size) {
 
 void ReleaseFrames() {
     for (int n = 0; n < kFrames; ++n) Frames()[n] = kmr::Picture{};
+}
+
+void ShowFrame(kmr::Picture &presets, int n, Point corner) {
+    const kmr::Picture &frame = Frame(n);
+    if (frame.Empty()) return;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) presets.Put(corner.x + x, corner.y + y, frame.At(x, y));
 }
 
 void Animation::Start(int e) {

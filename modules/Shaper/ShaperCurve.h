@@ -91,6 +91,19 @@ bool InSquare(int x, int y);
 // A point of the dialog relative to the grid's origin.
 Point Relative(int x, int y);
 
+// What the dialog draws on its own surface, as a picture in the dialog's
+// coordinates from (0,0) to the border: the black square, its red border and
+// axes, and the curve in white; the face colour around them.
+constexpr int kSurfaceSide = kBorder + 1;
+constexpr uint32_t kSquareColour = 0xFF000000, kGridColour = 0xFFFF0000, kCurveColour = 0xFFFFFFFF,
+                   kRubberColour = 0xFF00FF00;
+
+// A surface of the face colour `face` with the grid showing `curve`.
+kmr::Picture Surface(const signed char *curve, uint32_t face);
+// Draws the grid and the curve again. Stored levels beyond -100..100 are
+// drawn on the square's edge, so nothing lands outside it.
+void DrawGrid(kmr::Picture &surface, const signed char *curve);
+
 // Applies the straight segment between a and b (relative positions) to the
 // curve. From its left end (b when both have the same x) every column gets
 // the level 100 - y of the segment at that column, clamped to -100..100; a
@@ -134,6 +147,10 @@ private:
     Point anchor_{}, last_{};
 };
 
+// Draws a rubber line step of the pen: anchor .. erase in black, anchor ..
+// draw in lime green, then the anchor pixel in black.
+void DrawRubber(kmr::Picture &surface, const Pen::Step &step);
+
 // Preset picture --------------------------------------------------------------
 //
 // A 200 x 200 picture at (247,30) in the dialog shows the presets in 32 x 32
@@ -152,8 +169,9 @@ int PresetAt(int x, int y);
 // is clipped to the picture.
 Point AnimationCorner(int e);
 
-// The picture of the presets, drawn from the preset formulas.
-kmr::Picture PresetPicture();
+// The picture of the presets, drawn from the preset formulas on the
+// dialog's face colour `face`.
+kmr::Picture PresetPicture(uint32_t face);
 
 // The four 31 x 31 animation frames the library loads from its resources
 // "SLIDE0" .. "SLIDE3". Frames that are missing or unreadable stay empty.
@@ -163,6 +181,10 @@ const kmr::Picture &Frame(int n); // empty for n outside 0..3
 int LoadFrames(const uint8_t *image, size_t size);
 // Releases the frames; a second call does nothing.
 void ReleaseFrames();
+
+// Draws animation frame n over the preset picture with its top-left corner
+// at `corner`, clipped to the picture; an empty frame draws nothing.
+void ShowFrame(kmr::Picture &presets, int n, Point corner);
 
 // The animation on a chosen cell: a tick every 100 ms; the first four show
 // the frames in turn at the cell's corner (a tick whose frame is empty shows

@@ -133,6 +133,23 @@ TEST(RamperArea, RedrawStripStaysOnTheArea) {
     }
 }
 
+// Stored levels above the top row are drawn on it: nothing lands on the
+// face above the area, where a strip redraw would leave it behind.
+TEST(RamperArea, HighLevelsStayOnTheArea) {
+    const uint32_t face = 0xFFEFEFEF;
+    Curve env = Ramp();
+    env[10] = 255;
+    env[11] = 200;
+    for (bool lines : {false, true}) {
+        const kmr::Picture surface = ramper::Surface(env.data(), lines, face);
+        for (int y = 0; y < ramper::kArea.y; ++y)
+            for (int x = 0; x < ramper::kSurfaceWidth; ++x) ASSERT_EQ(surface.At(x, y), face) << x << "," << y;
+        EXPECT_EQ(surface.At(116, 16), ramper::kCurveColour);
+        EXPECT_EQ(surface.At(126, 16), ramper::kCurveColour);
+        EXPECT_EQ(surface.At(ramper::kAxisRight, ramper::kAxisY + ramper::kLongTick), ramper::kAxisColour);
+    }
+}
+
 TEST(RamperArea, TimeAxis) {
     EXPECT_EQ(ramper::MinorTick(1), 40);
     EXPECT_EQ(ramper::MinorTick(5), 203);

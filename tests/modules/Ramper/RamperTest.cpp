@@ -32,7 +32,7 @@ TEST_F(RamperTest, DeclaresItself) {
     for (int i = 0; i < ramper::kPoints; ++i) EXPECT_EQ(m->Env[i], 4 * i) << i;
 }
 
-TEST_F(RamperTest, NoRowsNoDialogYetNoPress) {
+TEST_F(RamperTest, NoRowsNoPressNoWindowWithoutGui) {
     Ramper *m = New<Ramper>();
     kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);

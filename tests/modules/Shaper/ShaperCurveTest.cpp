@@ -241,6 +241,25 @@ TEST(ShaperGrid, PenDrawsPolylines) {
     EXPECT_EQ(pen.Press(h.curve, 300, 100, false, false).kind, Step::None);
 }
 
+// Stored levels beyond -100..100 are drawn on the square's edge: nothing
+// lands on the face around it, where a redraw would leave it behind.
+TEST(ShaperGrid, StoredLevelsStayInTheSquare) {
+    const uint32_t face = 0xFFEFEFEF;
+    Curve curve = Identity();
+    curve[20] = 127;
+    curve[21] = -128;
+    const kmr::Picture surface = shaper::Surface(curve.data(), face);
+    for (int y = 0; y < shaper::kSurfaceSide; ++y)
+        for (int x = 0; x < shaper::kSurfaceSide; ++x) {
+            if (x < 30 || y < 30) {
+                ASSERT_EQ(surface.At(x, y), face) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(surface.At(50, 30), shaper::kCurveColour);
+    EXPECT_EQ(surface.At(51, 230), shaper::kCurveColour);
+    EXPECT_EQ(surface.At(231, 231), shaper::kGridColour);
+}
+
 TEST(ShaperPresetPicture, CellsAndAnimationCorners) {
     struct Case {
         int x, y, e;
@@ -257,10 +276,11 @@ TEST(ShaperPresetPicture, CellsAndAnimationCorners) {
     }
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {200, 0}, {0, 200}}) EXPECT_EQ(shaper::PresetAt(x, y), -1);
 
-    const kmr::Picture p = shaper::PresetPicture();
+    const uint32_t face = 0xFFD4D0C8;
+    const kmr::Picture p = shaper::PresetPicture(face);
     ASSERT_EQ(p.width, 200);
     ASSERT_EQ(p.height, 200);
-    const uint32_t face = p.At(0, 0);
+    EXPECT_EQ(p.At(0, 0), face);
     for (int e = 0; e < 30; ++e) {
         const shaper::Point c = shaper::AnimationCorner(e);
         EXPECT_EQ(p.At(c.x + 24, c.y) != face, e < shaper::kPresetCount) << "cell " << e;

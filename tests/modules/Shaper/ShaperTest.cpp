@@ -63,7 +63,7 @@ TEST_F(ShaperTest, DeclaresItself) {
     shaper::ReleaseFrames();
 }
 
-TEST_F(ShaperTest, NoRowsNoDialogYetNoPress) {
+TEST_F(ShaperTest, NoRowsNoPressNoWindowWithoutGui) {
     Shaper *m = New<Shaper>();
     kmr::plugin::Describe(type, m);
     EXPECT_EQ(descr[2].Type, _NONE);
