@@ -237,6 +237,7 @@ const std::vector<std::vector<int>> kAcceleratorGroups = {
     {32, 100, 117, 127},             // Window
     {128, 129},                      // Lessons
     {118, 41, 42},                   // Help
+    {161, 162, 118},                 // help window buttons
     {43, 44, 102, 103, 106, 107},    // module context menu
     {92},                            // its Inspector entry before it first opens
     {104, 39},                       // context menu of the drawing area
