@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Cp1251.h"
+#include "LabelLook.h"
 #include "Module.h"
 #include "Wire.h"
 
@@ -38,35 +38,6 @@ void ImageSurface::PaintOn(QPainter &painter, const QRect &area) const {
 
 // ---------------------------------------------------------------------------
 // DrawingArea
-
-namespace {
-
-// A label colour as stored: 0x00BBGGRR, or 0x80000000 plus an index into
-// the system's colour scheme, of which the few labels use are mapped onto
-// the palette.
-QColor LabelColour(uint32_t stored, const QPalette &palette, QPalette::ColorRole fallback) {
-    if (stored & 0x80000000u) {
-        switch (stored & 0xFF) {
-        case 5: return palette.color(QPalette::Base);
-        case 8: return palette.color(QPalette::WindowText);
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Window);
-        case 18: return palette.color(QPalette::ButtonText);
-        default: return palette.color(fallback);
-        }
-    }
-    return QColor(int(stored & 0xFF), int((stored >> 8) & 0xFF), int((stored >> 16) & 0xFF));
-}
-
-// Label texts are Windows-1251 with CR LF line ends.
-QString LabelText(const std::string &text) {
-    QString s = QString::fromStdString(Cp1251ToUtf8(text));
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-} // namespace
 
 DrawingArea::DrawingArea(MODULES &scheme, WIRES &wires, QWidget *parent)
     : QWidget(parent), scheme_(scheme), wires_(wires) {
@@ -168,18 +139,9 @@ void DrawingArea::LabelDeleted(int slot) {
     labels_[size_t(slot)] = nullptr;
 }
 
-void DrawingArea::applyLabel(QLabel *widget, const LABEL &label) {
+void DrawingArea::applyLabel(QLabel *widget, LABEL &label) {
     widget->setText(LabelText(label.Text));
-    QFont font(QString::fromStdString(Cp1251ToUtf8(std::string(label.FontName, strnlen(label.FontName, sizeof label.FontName)))));
-    if (label.FontHeight < 0)
-        font.setPixelSize(std::clamp(-label.FontHeight, 1, 500));
-    else if (label.FontSize > 0)
-        font.setPointSize(std::min(label.FontSize, 500));
-    font.setBold(label.FontStyle & StyleBold);
-    font.setItalic(label.FontStyle & StyleItalic);
-    font.setUnderline(label.FontStyle & StyleUnderline);
-    font.setStrikeOut(label.FontStyle & StyleStrikeOut);
-    widget->setFont(font);
+    widget->setFont(LabelFont(label));
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, LabelColour(label.FontColor, palette, QPalette::WindowText));
     palette.setColor(QPalette::Window, LabelColour(label.Color, palette, QPalette::Window));
@@ -194,9 +156,13 @@ void DrawingArea::applyLabel(QLabel *widget, const LABEL &label) {
         align |= Qt::AlignLeft;
     widget->setAlignment(align);
     widget->move(label.Left, label.Top);
-    if (label.AutoSize)
+    if (label.AutoSize) {
+        // A label sized to its text keeps the size it took, as the label
+        // editor shows it and the project stores it.
         widget->adjustSize();
-    else
+        label.Width = widget->width();
+        label.Height = widget->height();
+    } else
         widget->resize(std::max(label.Width, 0), std::max(label.Height, 0));
 }
 

@@ -96,7 +96,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyLabel(QLabel *widget, const LABEL &label);
+    // Shows the record on its widget; a label sized to its text gets the
+    // widget's size written back.
+    void applyLabel(QLabel *widget, LABEL &label);
     int slotOf(QObject *widget) const;
 
     MODULES &scheme_;

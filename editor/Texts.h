@@ -120,6 +120,19 @@ constexpr int kTextProgressCancel = 72; // "&Cancel"
 constexpr int kTextProgress = 73; // "Progress"
 constexpr int kTextProgramTitle = 130; // "Kelmora 4.0 — a laboratory for building and calculating s..."
 
+// The text label editor.
+constexpr int kTextLabelEditorTitle = 57; // "Text editor"
+constexpr int kTextAlignment = 58; // "Alignment"
+constexpr int kTextAlignLeft = 59; // "Left"
+constexpr int kTextAlignRight = 60; // "Right"
+constexpr int kTextAlignCentre = 61; // "Centre"
+constexpr int kTextTransparent = 62; // "&Transparent"
+constexpr int kTextLabelWidth = 63; // "&Width"
+constexpr int kTextLabelHeight = 64; // "&Height"
+constexpr int kTextBackgroundColour = 65; // "&Background colour"
+constexpr int kTextLabelFont = 66; // "&Font"
+constexpr int kTextAutoSize = 67; // "&Auto size"
+
 // The module inspector, the panel configuration and the module's about window.
 constexpr int kTextInspectorTitle = 93; // "Module inspector"
 constexpr int kTextNameRow = 94; // "Name"

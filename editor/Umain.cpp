@@ -40,6 +40,7 @@
 #include "Uasksave.h"
 #include "Ufile.h"
 #include "Uinsp.h"
+#include "Ulabel.h"
 #include "Umessage.h"
 #include "Uparams.h"
 #include "Utipofda.h"
@@ -63,11 +64,6 @@ QString MenuText(const char *cp1251) {
     QString s = QString::fromStdString(Cp1251ToUtf8(cp1251 ? cp1251 : ""));
     s.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return s;
-}
-
-QString TipOf(const MODULE_TYPE &type) {
-    const char *tip = kmr::plugin::ToolTip(type);
-    return QString::fromStdString(Cp1251ToUtf8(tip ? tip : ""));
 }
 
 // The window's client area: the drawing area fills it, the toolbar covers
@@ -140,6 +136,8 @@ TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *paren
     connect(this, &TFMain::SchematicReplacing, this, &TFMain::InstancesAboutToChange);
     connect(this, &TFMain::LanguageApplied, Insp, &TInsp::LanguageChanged);
     Editor->SetInspector([this](int slot) { Insp->OpenFor(slot); });
+    FormLabel = new TFormLabel(engine_.Labels, this);
+    Editor->SetLabelEditor([this](int label, QPoint at) { FormLabel->Open(label, at); });
     mWInsp->setEnabled(Editor->InspectorAttached());
     Keys->SetInspectorWindow(Insp);
     SetSettingsDialog([this](double &fullTime, int32_t &freq) {
@@ -206,6 +204,7 @@ void TFMain::CreateMenus() {
 
     mWindow = menu("&Окно", kMenuWindow);
     mWModules = item(mWindow, "&Модули", kMenuModules, Qt::Key_F12);
+    connect(mWModules, &QAction::triggered, this, &TFMain::mWModulesClick);
     mWInsp = item(mWindow, "&Инспектор модулей", kMenuModuleInspector);
     mWindow->addSeparator();
     mWizard = item(mWindow, "&Волшебник модулей", kMenuWizard);
@@ -232,7 +231,6 @@ void TFMain::CreateMenus() {
     // The context menu of a module button.
     PopupMenuButton = new QMenu(this);
     pmButtonCfg = PopupMenuButton->addAction(QString());
-    pmButtonCfg->setEnabled(false); // the panel configuration dialog is not built yet
     pmButtonToPanel = PopupMenuButton->addAction(QString());
     pmButtonHelp = PopupMenuButton->addAction(QString());
     connect(PopupMenuButton, &QMenu::aboutToShow, this, [this] {
@@ -240,6 +238,7 @@ void TFMain::CreateMenus() {
         pmButtonToPanel->setText(Text(kMenuToModuleWindow));
         pmButtonHelp->setText(Text(kMenuModuleHelp));
     });
+    connect(pmButtonCfg, &QAction::triggered, this, &TFMain::Panel1MouseDown);
     connect(pmButtonToPanel, &QAction::triggered, this, &TFMain::pmButtonToPanelClick);
     connect(pmButtonHelp, &QAction::triggered, this, &TFMain::pmButtonHelpClick);
 }
@@ -255,6 +254,7 @@ void TFMain::CreateClientArea() {
     setCentralWidget(client);
     connect(Panel1, &TModulePanel::ButtonClicked, this, &TFMain::ButtonClick);
     connect(Panel1, &TModulePanel::ButtonRightPressed, this, &TFMain::SpeedButtonMouseDown);
+    connect(Panel1, &TModulePanel::BackgroundRightPressed, this, [this] { Panel1MouseDown(); });
 }
 
 int TFMain::AddButtonPicture(const Picture &picture) {
@@ -526,6 +526,12 @@ void TFMain::RebuildPanel() {
     Panel1->SetFlat(Setup.Flat);
     Panel1->Rebuild(PanelLayout(engine_.Types, SelectedType), ImageList1);
     SetPanelHints();
+    // An open module window is made anew, with the buttons now its own.
+    if (FModules) {
+        FModules->close();
+        FModules = new TFModules(*this, this);
+        FModules->show();
+    }
 }
 
 void TFMain::SetPanelHints() {
@@ -535,7 +541,7 @@ void TFMain::SetPanelHints() {
         if (tag >= kModeTagBase && tag < kModeTagBase + kModeCount)
             Panel1->SetHint(i, Text(kTextModeHintMain + tag - kModeTagBase));
         else if (tag >= 0 && tag < types)
-            Panel1->SetHint(i, TipOf(engine_.Types.GetType(tag)));
+            Panel1->SetHint(i, TypeToolTip(engine_.Types.GetType(tag)));
     }
 }
 
@@ -572,6 +578,7 @@ void TFMain::SyncSelection() {
         if (found < 0 && Panel1->Tag(i) == SelectedType) found = i;
     for (int i = kFirstModuleControl; i < Panel1->ControlCount(); ++i) Panel1->SetPressed(i, i == found);
     if (found >= 0 && Mode != mdMain) SetMode(mdMain, true);
+    if (FModules) FModules->ShowChoice(SelectedType);
 }
 
 void TFMain::ReleaseModuleButtons() {
@@ -594,6 +601,7 @@ void TFMain::ButtonClick(int tag) {
     const int index = Panel1->IndexOfTag(tag, kFirstModuleControl);
     for (int i = kFirstModuleControl; i < Panel1->ControlCount(); ++i) Panel1->SetPressed(i, i == index);
     if (Mode != mdMain) SetMode(mdMain, true);
+    if (FModules) FModules->ShowChoice(SelectedType);
     CheckModulesMenu();
 }
 
@@ -614,6 +622,36 @@ void TFMain::SpeedButtonMouseDown(int tag, QPoint at) {
 void TFMain::pmButtonToPanelClick() {
     if (ButtonCtx < 0 || ButtonCtx >= engine_.Types.CountTypes()) return;
     engine_.Types.GetType(ButtonCtx).OnPanel = true;
+    RebuildPanel();
+    SaveToolbarFile(engine_.Types);
+}
+
+void TFMain::mWModulesClick() {
+    if (!FModules) FModules = new TFModules(*this, this);
+    FModules->show();
+    FModules->raise();
+}
+
+void TFMain::Panel1MouseDown() {
+    if (EditingLocked()) return;
+    TToolBarCtrl dialog(engine_.Types, this);
+    if (ExecModal(dialog) != 1) return;
+    RebuildPanel();
+    BuildModulesMenu();
+    SetMode(Mode, true);
+}
+
+void TFMain::ChosenInModuleWindow(int type) {
+    if (type < 0 || type >= engine_.Types.CountTypes()) return;
+    SelectedType = type;
+    if (Mode != mdMain) SetMode(mdMain, true);
+    ReleaseModuleButtons();
+    CheckModulesMenu();
+}
+
+void TFMain::MoveToToolbar(int type) {
+    if (type < 0 || type >= engine_.Types.CountTypes()) return;
+    engine_.Types.GetType(type).OnPanel = false;
     RebuildPanel();
     SaveToolbarFile(engine_.Types);
 }

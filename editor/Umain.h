@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "Settings.h"
 #include "Ugo.h"
 #include "Utbctrl.h"
+#include "Umodules.h"
 
 class QAction;
 class QActionGroup;
@@ -29,10 +31,11 @@ class QMenu;
 namespace kmr {
 
 class KeyCommands;
+class TFormLabel;
 class TInsp;
 class WireEditing;
 
-class TFMain : public QMainWindow, public EditorWindow {
+class TFMain : public QMainWindow, public EditorWindow, public ModuleWindowHost {
     Q_OBJECT
 public:
     struct StartOptions {
@@ -139,6 +142,21 @@ public:
     void ModulesMenuClick(int type);
     void pmButtonToPanelClick();
     void pmButtonHelpClick();
+    // F12: shows the module window, made with this window as owner when
+    // there is none.
+    void mWModulesClick();
+    // A right click on the toolbar's background, and "Module panel
+    // configuration" of the button menu: the configuration dialog; after OK
+    // the toolbar, the Modules menu and an open module window are made anew.
+    void Panel1MouseDown();
+
+    // --- What the module window sees of this window (ModuleWindowHost) ---
+    AVMODULES &ModuleTypes() override { return engine_.Types; }
+    const std::vector<QPixmap> &ButtonPictures() const override { return ImageList1; }
+    int ChosenType() const override { return SelectedType; }
+    bool HintsShown() const override { return Setup.Hints; }
+    void ChosenInModuleWindow(int type) override;
+    void MoveToToolbar(int type) override;
 
     // --- Calculation ---------------------------------------------------
     // The Go command calls this once the calculation thread runs: the
@@ -189,6 +207,10 @@ public:
     TFormGo *FormGo;
     // The module inspector, made hidden with the window.
     TInsp *Insp;
+    // The text label editor, made hidden with the window.
+    TFormLabel *FormLabel;
+    // The module window while it is open.
+    QPointer<TFModules> FModules;
     // The button pictures: the six mode pictures, then each type's.
     std::vector<QPixmap> ImageList1;
 

@@ -3,11 +3,18 @@
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 #include <cstdio>
+#include <unistd.h>
 
+#include "Cp1251.h"
+#include "FileStream.h"
+#include "ModuleType.h"
 #include "Resource.h"
+#include "Texts.h"
 
 namespace kmr {
 
@@ -36,8 +43,13 @@ bool ReadLine(std::FILE *f, std::string &line, size_t max) {
 } // namespace
 
 bool LoadToolbarFile(AVMODULES &types, const std::string &path) {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // Only a regular file: a FIFO named like it would hold the start-up.
+    const int fd = OpenRegularFile(path);
+    std::FILE *f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     const int n = types.CountTypes();
     for (int t = 0; t < n; ++t) types.GetType(t).PanelPos = -1;
     int pos = 0;
@@ -208,5 +220,120 @@ void TModulePanel::mousePressEvent(QMouseEvent *event) {
     if (event->button() == Qt::RightButton) emit BackgroundRightPressed(event->position().toPoint());
     QWidget::mousePressEvent(event);
 }
+
+// ---------------------------------------------------------------------------
+// The panel configuration
+
+QString TypeToolTip(const MODULE_TYPE &type) {
+    const char *tip = kmr::plugin::ToolTip(type);
+    return QString::fromStdString(Cp1251ToUtf8(tip ? tip : ""));
+}
+
+std::vector<PanelListItem> PanelList(const AVMODULES &types) {
+    const int n = types.CountTypes();
+    std::vector<PanelListItem> items(size_t(std::max(n, 0)));
+    for (int t = 0; t < n; ++t) {
+        const MODULE_TYPE &type = types.GetType(t);
+        if (type.PanelPos < 0 || type.PanelPos >= n) continue;
+        items[size_t(type.PanelPos)] = PanelListItem{TypeToolTip(type), !type.OnPanel};
+    }
+    return items;
+}
+
+bool ApplyPanelList(AVMODULES &types, const std::vector<PanelListItem> &items, const std::string &path) {
+    std::string text;
+    const int n = types.CountTypes();
+    for (size_t i = 0; i < items.size(); ++i) {
+        int found = -1;
+        for (int t = 0; t < n && found < 0; ++t)
+            if (TypeToolTip(types.GetType(t)).compare(items[i].text, Qt::CaseInsensitive) == 0) found = t;
+        if (found < 0) continue;
+        MODULE_TYPE &type = types.GetType(found);
+        type.OnPanel = !items[i].checked;
+        type.PanelPos = int(i);
+        text += items[i].checked ? '+' : '-';
+        text += type.FileName;
+        text += '\n';
+    }
+    return WriteFileAtomically(path, reinterpret_cast<const uint8_t *>(text.data()), text.size());
+}
+
+TToolBarCtrl::TToolBarCtrl(AVMODULES &types, QWidget *owner, const std::string &path)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), types_(types), path_(path) {
+    setObjectName(QStringLiteral("ToolBarCtrl"));
+    setFixedSize(325, 247);
+    CheckListBox1 = new QListWidget(this);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setGeometry(8, 8, 241, 177);
+    auto arrow = [this](const char *name, Qt::ArrowType type, int y) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setArrowType(type);
+        b->setIconSize(QSize(20, 20));
+        b->setGeometry(268, y, 33, 33);
+        return b;
+    };
+    BitBtnUp = arrow("BitBtnUp", Qt::UpArrow, 48);
+    BitBtnDown = arrow("BitBtnDown", Qt::DownArrow, 104);
+    BtnCancel = new QPushButton(this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setGeometry(154, 208, 80, 27);
+    BtnCancel->setAutoDefault(false);
+    BtnOK = new QPushButton(this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setGeometry(238, 208, 80, 27);
+    BtnOK->setDefault(true);
+    connect(BitBtnUp, &QToolButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(BitBtnDown, &QToolButton::clicked, this, [this] { MoveSelected(1); });
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { modified_ = true; });
+    connect(BtnCancel, &QPushButton::clicked, this, &TToolBarCtrl::reject);
+    connect(BtnOK, &QPushButton::clicked, this, &TToolBarCtrl::BtnOKClick);
+    FormShow();
+}
+
+void TToolBarCtrl::FormShow() {
+    setWindowTitle(Text(kTextPanelConfiguration));
+    BtnCancel->setText(Text(kTextCancel));
+    BtnOK->setText(Text(kTextOK));
+    const QSignalBlocker quiet(CheckListBox1);
+    CheckListBox1->clear();
+    for (const PanelListItem &entry : PanelList(types_)) {
+        auto *item = new QListWidgetItem(entry.text, CheckListBox1);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    modified_ = false;
+}
+
+std::vector<PanelListItem> TToolBarCtrl::Items() const {
+    std::vector<PanelListItem> items;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        const QListWidgetItem *item = CheckListBox1->item(i);
+        items.push_back(PanelListItem{item->text(), item->checkState() == Qt::Checked});
+    }
+    return items;
+}
+
+void TToolBarCtrl::MoveSelected(int step) {
+    const int from = CheckListBox1->currentRow();
+    const int to = from + step;
+    if (from < 0 || !CheckListBox1->currentItem() || !CheckListBox1->currentItem()->isSelected() || to < 0 ||
+        to >= CheckListBox1->count())
+        return;
+    const QSignalBlocker quiet(CheckListBox1);
+    QListWidgetItem *item = CheckListBox1->takeItem(from);
+    CheckListBox1->insertItem(to, item);
+    CheckListBox1->setCurrentRow(to);
+    modified_ = true;
+}
+
+void TToolBarCtrl::BtnOKClick() {
+    // A file that cannot be written is not reported; the types take the
+    // list's places all the same.
+    if (modified_) ApplyPanelList(types_, Items(), path_);
+    done(1);
+}
+
+void TToolBarCtrl::reject() { done(2); }
 
 } // namespace kmr

@@ -9,7 +9,9 @@
 // is dropped when reading.
 #pragma once
 
+#include <QDialog>
 #include <QPixmap>
+#include <QString>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "Module.h"
 
 class QFrame;
+class QListWidget;
+class QPushButton;
 class QToolButton;
 
 namespace kmr {
@@ -36,6 +40,29 @@ bool LoadToolbarFile(AVMODULES &types, const std::string &path = kToolbarFileNam
 // holding the position gives "+" or "-" and its file name. The file is
 // replaced only once it is completely written; false when it cannot be.
 bool SaveToolbarFile(const AVMODULES &types, const std::string &path = kToolbarFileName);
+
+// A type's tool-tip text (fnTOOLTIP), as its button and menu item show it.
+QString TypeToolTip(const MODULE_TYPE &type);
+
+// One line of the panel configuration list: a type's tool-tip text, checked
+// when its button is on the toolbar.
+struct PanelListItem {
+    QString text;
+    bool checked = true;
+};
+
+// The list in button order: for each loaded type its tool-tip text at the
+// place of its PanelPos (a place no type holds stays empty).
+std::vector<PanelListItem> PanelList(const AVMODULES &types);
+
+// Applies the list: item i goes to the first loaded type whose tool-tip
+// text equals the item's, ignoring case (items naming none are skipped),
+// which gets PanelPos i and its button on the toolbar when checked; the
+// toolbar file gets one line per such item in list order ("+" checked, "-"
+// not, then the type's file name). The file is replaced only when it is
+// completely written; false when it cannot be.
+bool ApplyPanelList(AVMODULES &types, const std::vector<PanelListItem> &items,
+                    const std::string &path = kToolbarFileName);
 
 // Tags of the mode buttons (Main, Delete, Move, Solder, Ask, Go) are
 // kModeTagBase + mode; the separator has tag -1; a module button's tag is
@@ -109,6 +136,36 @@ private:
     };
     std::vector<Item> controls_;
     bool flat_ = true;
+};
+
+// The panel configuration dialog: the types in button order, each checked
+// when its button is on the toolbar, reordered with the two arrow buttons.
+// OK applies a changed list and rewrites the toolbar file; the dialog then
+// closes with 1 whether or not anything changed; Cancel closes with 2.
+class TToolBarCtrl : public QDialog {
+    Q_OBJECT
+public:
+    TToolBarCtrl(AVMODULES &types, QWidget *owner, const std::string &path = kToolbarFileName);
+
+    // The list as it stands.
+    std::vector<PanelListItem> Items() const;
+    bool Modified() const { return modified_; }
+    // Escape and the close box answer 2, as Cancel does.
+    void reject() override;
+
+    QListWidget *CheckListBox1;
+    QToolButton *BitBtnUp, *BitBtnDown;
+    QPushButton *BtnCancel, *BtnOK;
+
+private:
+    void FormShow();
+    // Swaps the selected item with its neighbour `step` away.
+    void MoveSelected(int step);
+    void BtnOKClick();
+
+    AVMODULES &types_;
+    std::string path_;
+    bool modified_ = false;
 };
 
 } // namespace kmr

@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, ChoosingAModule) {
     EXPECT_EQ(w.ButtonCtx, plusbox);
     EXPECT_TRUE(w.PopupMenuButton->isVisible());
     EXPECT_EQ(w.pmButtonToPanel->text(), Text(kmr::kMenuToModuleWindow));
-    EXPECT_FALSE(w.pmButtonCfg->isEnabled());
+    EXPECT_EQ(w.pmButtonCfg->text(), Text(kmr::kTextPanelConfiguration));
     w.PopupMenuButton->hide();
 }
 

@@ -382,7 +382,7 @@ TEST_F(ModesTest, LabelsAreAddedDraggedAndDeleted) {
     EXPECT_EQ(Ed().LabelCtx, 1);
     EXPECT_TRUE(Ed().PopupMenuLabel->isVisible());
     EXPECT_EQ(Ed().pmLabelDelete->text(), Text(kmr::kMenuDelete));
-    EXPECT_FALSE(Ed().pmLabelEdit->isEnabled()); // no label editor attached
+    EXPECT_EQ(Ed().pmLabelEdit->text(), Text(kmr::kMenuEdit));
     HideMenus();
     Ed().pmLabelDelete->trigger();
     EXPECT_EQ(labels.Get(1), nullptr);
