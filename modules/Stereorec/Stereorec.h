@@ -14,6 +14,7 @@ public:
         end.Set(31, 31);
         Handle = -1;
     }
+    void Setup(); // the setup dialog, StereorecForm.cpp
     void Description() {
         Params->Descr[2].SetFilename(Params->Lang ? "FileName" : KMD_1251("Имя файла"), FileName, sizeof FileName);
     }

@@ -13,6 +13,7 @@ public:
         end.Set(63, 31);
         Handle = -1;
     }
+    void Setup(); // the setup dialog, TaperecForm.cpp
     void Description() {
         Params->Descr[2].SetCharPtr(Params->Lang ? "FileName" : KMD_1251("Имя файла"), FileName, sizeof FileName);
     }

@@ -33,6 +33,32 @@ inline void NextTmpName(char *name, size_t size) {
     std::remove(name);
 }
 
+// What the setup dialog shows of a wave file.
+struct FileFacts {
+    bool usable = false; // the name names a plain file that can be read
+    bool wave = false;   // its header is that of a wave file the source plays
+    uint32_t rate = 0;   // frames per second
+    uint16_t bits = 0;   // bits per sample
+    bool stereo = false; // two channels
+    double duration = 0.0; // seconds: the sample bytes over the byte rate
+};
+
+inline FileFacts ReadFacts(const char *name) {
+    FileFacts facts;
+    facts.usable = kmd::FileUsable(name);
+    kmd::WaveHeader h;
+    if (!facts.usable || !kmd::ReadWaveHeader(name, h)) return facts;
+    facts.wave = true;
+    facts.rate = h.format.SamplesPerSec;
+    facts.bits = h.format.BitsPerSample;
+    facts.stereo = h.format.Channels == 2;
+    // A header without its byte rate still tells it by its layout.
+    double byteRate = h.format.AvgBytesPerSec;
+    if (byteRate == 0.0) byteRate = (double)h.format.SamplesPerSec * h.format.Channels * (h.format.BitsPerSample / 8);
+    facts.duration = h.dataSize / byteRate;
+    return facts;
+}
+
 } // namespace wavsource
 
 #pragma pack(push, 4)
@@ -54,6 +80,7 @@ public:
         Handle = -1;
         Convert = true;
     }
+    void Setup(); // the setup dialog, WavsourceForm.cpp
     void Description() {
         const bool en = Params->Lang != 0;
         Params->Descr[2].SetFilename(en ? "FileName" : KMD_1251("Имя файла"), FileName, sizeof FileName);

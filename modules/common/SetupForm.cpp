@@ -24,6 +24,12 @@ QString Say(char lang, const char *russian, const char *english) {
     return lang ? QString::fromUtf8(english) : QString::fromUtf8(russian);
 }
 
+int ShowModal(QDialog &dialog) {
+    int result = 0;
+    if (!HostShowsModal(static_cast<QDialog *>(&dialog), result)) result = dialog.exec();
+    return result;
+}
+
 bool CanShowWindows() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
 FormContext HostContext(void (*help)()) {
@@ -96,7 +102,7 @@ void TrackedNumber::BarMoved(int position) {
 
 GainGroup::GainGroup(const QImage &picture, QWidget *parent) : QGroupBox(parent) {
     Picture = new QLabel(this);
-    Picture->setFixedSize(32, 32);
+    Picture->setFixedSize(picture.isNull() ? QSize(32, 32) : picture.size()); // 64 x 32 for the tape recorder
     if (!picture.isNull()) Picture->setPixmap(QPixmap::fromImage(picture));
     Edit = NewNumberBox(this);
     TrackBar = NewTrackBar(100, this);

@@ -167,14 +167,18 @@ protected:
                  const char *englishCaption);
 };
 
+// Shows `dialog` modally through the host's service (KmdHost.h), or with its
+// own modal loop in a host without it, and answers its result code. Every
+// modal window of a plug-in is shown this way.
+int ShowModal(QDialog &dialog);
+
 // Opens the setup dialog `Form` of `instance` modally, when windows can be
 // made; `extra` goes to the dialog after the instance and the context.
 template <class Form, class Module, class... Extra>
 void RunSetup(Module &instance, Extra &&...extra) {
     if (!CanShowWindows()) return;
     Form form(instance, HostContext(&Module::Help), std::forward<Extra>(extra)...);
-    int result = 0;
-    if (!HostShowsModal(static_cast<QDialog *>(&form), result)) form.exec();
+    ShowModal(form);
 }
 
 } // namespace kmd

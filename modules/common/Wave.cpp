@@ -451,4 +451,90 @@ bool FileUsable(const char *name) {
     return f && f.Size() >= 0;
 }
 
+namespace {
+
+// Copies the whole of `in` into `out` from their current positions; false
+// when a read or a write fails.
+bool copyWhole(int in, int out) {
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, (size_t)1 << 30, 0);
+        if (n > 0) continue;
+        if (n == 0) return true;
+        if (errno == EINTR) continue;
+        break; // no copy between these files: the buffer does it
+    }
+    unsigned char buf[kBlockBytes];
+    for (;;) {
+        const ssize_t got = ::read(in, buf, sizeof buf);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t w = ::write(out, buf + done, (size_t)(got - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+// Gives the finished copy `copy` the name `to` unless a file has it.
+int nameCopy(const char *copy, const char *to) {
+    if (::link(copy, to) == 0) {
+        ::unlink(copy);
+        return 0;
+    }
+    const int error = errno;
+    if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) return error;
+    // A file system without hard links: the name is checked, then taken.
+    struct stat there;
+    if (lstat(to, &there) == 0) return EEXIST;
+    return std::rename(copy, to) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int MoveWithoutReplacing(const char *from, const char *to) {
+    if (!from || !to || !*from || !*to) return EINVAL;
+    struct stat st;
+    if (lstat(from, &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system that cannot rename without replacing: a hard link
+        // never replaces either.
+        if (::link(from, to) == 0) {
+            ::unlink(from);
+            return 0;
+        }
+        error = errno;
+    }
+    if (error != EXDEV) return error;
+
+    // Another file system: a copy beside `to`, named `to` once it is whole.
+    struct stat there;
+    if (lstat(to, &there) == 0) return EEXIST;
+    std::string copy = std::string(to) + ".XXXXXX";
+    const int out = mkstemp(copy.data());
+    if (out < 0) return errno;
+    const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    bool ok = in >= 0 && copyWhole(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    error = ok ? 0 : errno ? errno : EIO;
+    if (in >= 0) ::close(in);
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) error = nameCopy(copy.c_str(), to);
+    if (error != 0) {
+        std::remove(copy.c_str());
+        return error;
+    }
+    std::remove(from);
+    return 0;
+}
+
 } // namespace kmd

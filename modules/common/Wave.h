@@ -113,4 +113,11 @@ bool FinishWaveFile(const char *tmpPath, const char *wavePath, bool stereo, uint
 // file that can be opened for reading.
 bool FileUsable(const char *name);
 
+// Gives the plain file `from` the name `to` without ever replacing a file of
+// that name. Answers 0 when it was moved; otherwise an errno value (EEXIST
+// when `to` exists) and `from` is as it was. Across file systems the file is
+// copied beside `to` under a temporary name, which takes the name `to` only
+// once the copy is whole; `from` is removed after that.
+int MoveWithoutReplacing(const char *from, const char *to);
+
 } // namespace kmd
