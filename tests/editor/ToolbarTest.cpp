@@ -2,6 +2,9 @@
 // the types loaded as 0 Tonegen, 1 Delay, 2 Plusbox.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "EditorTest.h"
 #include "Host.h"
 #include "Utbctrl.h"
@@ -85,6 +88,13 @@ TEST_F(ToolbarFileTest, ReadingTable) {
 
 TEST_F(ToolbarFileTest, MissingFileChangesNothing) {
     types.GetType(1).OnPanel = true;
+    EXPECT_FALSE(kmr::LoadToolbarFile(types));
+    // Nor does a name that is no regular file: a folder, or a FIFO that
+    // would hold the start-up waiting for a writer.
+    ASSERT_EQ(mkfifo("kmr.tbr", 0600), 0);
+    EXPECT_FALSE(kmr::LoadToolbarFile(types));
+    ASSERT_EQ(unlink("kmr.tbr"), 0);
+    ASSERT_EQ(mkdir("kmr.tbr", 0700), 0);
     EXPECT_FALSE(kmr::LoadToolbarFile(types));
     EXPECT_EQ(Places(), (Places_{{0, false}, {1, true}, {2, false}}));
     // Buttons in the module window leave no gap on the toolbar.
