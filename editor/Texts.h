@@ -106,6 +106,8 @@ constexpr int kTextLongestDuration = 143; // "At most %s s can be calculated."
 
 // Messages, questions and the progress window.
 constexpr int kTextStopFailed = 160; // modules that could not finish their files, listed after it
+constexpr int kTextHelpBack = 161; // "&Back" (help window)
+constexpr int kTextHelpForward = 162; // "&Forward" (help window)
 constexpr int kTextMessageTitle = 55; // "Message"
 constexpr int kTextMessageOK = 56; // "&OK"
 constexpr int kTextSaveChangesTitle = 120; // "Save changes"

@@ -205,15 +205,11 @@ TEST_F(KeysTest, TheHelpKeyOpensTheTopicOfTheFocusedWindow) {
         edtest::WriteFile(std::string("Help/") + page + ".html", std::string("<html><title>") + page + "</title></html>");
     kmr::SetHelpFile(kmr::FindHelpFile());
     auto shownPage = [] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *help = qobject_cast<QTextBrowser *>(top); help && help->objectName() == QLatin1String("HelpWindow") &&
-                                                                help->isVisible())
-                return help->source().fileName();
-        return QString();
+        const kmr::THelpWindow *help = kmr::THelpWindow::Current();
+        return help && help->isVisible() ? help->Browser->source().fileName() : QString();
     };
     auto closeHelp = [] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("HelpWindow")) top->close();
+        if (kmr::THelpWindow *help = kmr::THelpWindow::Current()) help->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     closeHelp();

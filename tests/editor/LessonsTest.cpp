@@ -3,7 +3,10 @@
 // and open them; the tour starts again after the last lesson.
 #include "CanvasTest.h"
 
+#include <QMenu>
+
 #include "Lessons.h"
+#include "Utipofda.h"
 
 namespace {
 
@@ -134,6 +137,18 @@ TEST_F(LessonsTest, ChangesAreAskedAboutBeforeALessonReplacesThem) {
         EXPECT_TRUE(W().Modified);
     }
     EXPECT_EQ(modal.Count(QStringLiteral("kmr::TAskSave")), 2);
+}
+
+// The first tip of the day sends a new user to the lessons by the menu path
+// Window\Lessons\Begin, which must name the menus as they read.
+TEST_F(LessonsTest, TheFirstTipNamesTheMenuPathOfTheLessons) {
+    Start({});
+    ASSERT_EQ(engine->Params.Lang, 0);
+    auto caption = [](const QString &text) { return QString(text).remove(QLatin1Char('&')); };
+    const QString path = caption(W().mWindow->title()) + QLatin1Char('\\') + caption(W().mTeach->title()) +
+                         QLatin1Char('\\') + caption(W().mBegin->text());
+    EXPECT_TRUE(kmr::TipText(0).contains(path)) << path.toStdString();
+    EXPECT_TRUE(W().mBegin->isEnabled());
 }
 
 } // namespace
