@@ -212,18 +212,21 @@ void toneFilter(Builder &b) {
     b.label(48, 52, "A square wave through the low-pass filter onto tape");
 }
 
-// A plucked note into an echo: a delay whose output comes back through the
-// feedback amplifier; the dry mix left, the echoes right.
-void echoStereo(Builder &b) {
-    int tone = b.add("Tonegen.kmd", 48, 80);
-    int env = b.add("Ramper.kmd", 48, 160);
-    int times = b.add("Timesbox.kmd", 144, 112);
-    int mix = b.add("Plusbox.kmd", 240, 112);
-    int delay = b.add("Delay.kmd", 336, 192);
-    int back = b.add("Back.kmd", 336, 272);
-    int cd = b.add("Stereorec.kmd", 464, 112);
+// A 330 Hz note under the plucked envelope into an echo, in a band from y0:
+// the adder mixes the note with the delay's output, brought back at 60 %
+// through the feedback amplifier. Answers the adder and the delay.
+struct Echo {
+    int mix, delay;
+};
+Echo pluckedEcho(Builder &b, int y0, double toneGain) {
+    int tone = b.add("Tonegen.kmd", 48, y0);
+    int env = b.add("Ramper.kmd", 48, y0 + 80);
+    int times = b.add("Timesbox.kmd", 144, y0 + 32);
+    int mix = b.add("Plusbox.kmd", 240, y0 + 32);
+    int delay = b.add("Delay.kmd", 336, y0 + 112);
+    int back = b.add("Back.kmd", 336, y0 + 176);
     b.set(tone, "Frequency (HZ)", "330");
-    b.gain(tone, 40); // room for the echoes on top of the note
+    b.gain(tone, toneGain); // room for the echoes on top of the note
     b.load(env, pluckedEnvelope());
     b.set(delay, "Delay (sec)", "0.3");
     b.gain(back, 60);
@@ -231,10 +234,17 @@ void echoStereo(Builder &b) {
     b.connect(env, times, 1, 120);
     b.connect(times, mix, 0);
     b.connect(mix, delay, 0, 304);
-    b.connect(mix, cd, 0, 304);
     b.connect(delay, back, 0, 384);
-    b.connect(delay, cd, 1, 384);
     b.connect(back, mix, 1, 224);
+    return {mix, delay};
+}
+
+// A plucked note and its echoes; the dry mix left, the echoes right.
+void echoStereo(Builder &b) {
+    const Echo echo = pluckedEcho(b, 80, 40);
+    int cd = b.add("Stereorec.kmd", 464, 112);
+    b.connect(echo.mix, cd, 0, 304);
+    b.connect(echo.delay, cd, 1, 384);
     b.label(48, 52, "A plucked note and its echoes: the delay loop closes through the feedback amplifier");
 }
 
@@ -588,25 +598,9 @@ void lessonEnvelope(Builder &b) {
 }
 
 void lessonEcho(Builder &b) {
-    int tone = b.add("Tonegen.kmd", 48, 112);
-    int env = b.add("Ramper.kmd", 48, 192);
-    int times = b.add("Timesbox.kmd", 144, 144);
-    int mix = b.add("Plusbox.kmd", 240, 144);
-    int delay = b.add("Delay.kmd", 336, 224);
-    int back = b.add("Back.kmd", 336, 288);
+    const Echo echo = pluckedEcho(b, 112, 60);
     int tape = b.add("Taperec.kmd", 432, 144);
-    b.set(tone, "Frequency (HZ)", "330");
-    b.gain(tone, 60); // room for the echoes on top of the note
-    b.load(env, pluckedEnvelope());
-    b.set(delay, "Delay (sec)", "0.3");
-    b.gain(back, 60);
-    b.connect(tone, times, 0);
-    b.connect(env, times, 1, 120);
-    b.connect(times, mix, 0);
-    b.connect(mix, tape, 0, 304);
-    b.connect(mix, delay, 0, 304);
-    b.connect(delay, back, 0, 384);
-    b.connect(back, mix, 1, 224);
+    b.connect(echo.mix, tape, 0, 304);
     lessonTexts(b, 5, "Задержка и эхо", "A delay and an echo", 352,
                 "Сумматор смешивает щипок из урока 4 с его\n"
                 "задержанной копией: задержка 0,3 с, усилитель\n"
