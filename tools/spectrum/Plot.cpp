@@ -114,8 +114,10 @@ void DrawSpectrum(QPainter &p, const QRect &plot, const Picture &picture, const 
 
     // The strongest peaks, those within 60 dB of the strongest: a mark and
     // their frequency.
+    // A label that would cover another is left out; its mark stays.
     if (picture.peaks && !picture.peaks->empty()) {
         int shown = 0;
+        std::vector<QRect> labels;
         for (const Peak &peak : *picture.peaks) {
             if (shown++ == 5 || peak.level < picture.peaks->front().level - 60) break;
             const double f = fs.Fraction(peak.hz);
@@ -124,8 +126,14 @@ void DrawSpectrum(QPainter &p, const QRect &plot, const Picture &picture, const 
             const int y = plot.top() + int(std::lround(std::clamp(ls.Fraction(peak.level), 0.0, 1.0) * plot.height()));
             p.setPen(kCurveColours[peak.curve % 2]);
             p.drawEllipse(QPoint(x, y), 3, 3);
+            const QString text = Q(FrequencyLabel(peak.hz));
+            const QRect label = p.fontMetrics().boundingRect(text).translated(x + 5, std::max(y - 4, plot.top() + 12));
+            bool covers = false;
+            for (const QRect &other : labels) covers = covers || other.intersects(label);
+            if (covers) continue;
+            labels.push_back(label);
             p.setPen(Qt::black);
-            p.drawText(QPoint(x + 5, std::max(y - 4, plot.top() + 12)), Q(FrequencyLabel(peak.hz)));
+            p.drawText(label.bottomLeft() - QPoint(0, p.fontMetrics().descent()), text);
         }
     }
 

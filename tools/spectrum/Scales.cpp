@@ -133,7 +133,7 @@ std::string SpectrumReadout(const Spectrum &spectrum, double hz, int lang) {
     for (size_t c = 0; c < spectrum.curves.size(); ++c) {
         const std::string name = CurveName(spectrum, int(c), lang);
         text += (c ? ", " : " ") + (name.empty() ? "" : name + " ") + Fixed(spectrum.curves[c][size_t(bin)], 1) +
-                " dB";
+                " " + Tr(Text::Db, lang);
     }
     return text;
 }
@@ -145,11 +145,11 @@ std::string SpectrogramReadout(const Spectrum &spectrum, const Spectrogram &spec
                                       double(spectrogram.columns - 1)));
     const int bin = BinOf(spectrum, hz);
     return Fixed(seconds, 2) + " " + Tr(Text::Seconds, lang) + ", " + Fixed(bin * spectrum.BinHz(), 1) + " " +
-           Tr(Text::Hz, lang) + ": " + Fixed(spectrogram.At(column, bin), 1) + " dB";
+           Tr(Text::Hz, lang) + ": " + Fixed(spectrogram.At(column, bin), 1) + " " + Tr(Text::Db, lang);
 }
 
 std::string PeakLine(const Spectrum &spectrum, const Peak &peak, int lang) {
-    std::string text = Fixed(peak.hz, 1) + " " + Tr(Text::Hz, lang) + "  " + Fixed(peak.level, 2) + " dB";
+    std::string text = Fixed(peak.hz, 1) + " " + Tr(Text::Hz, lang) + "  " + Fixed(peak.level, 2) + " " + Tr(Text::Db, lang);
     const std::string name = CurveName(spectrum, peak.curve, lang);
     return name.empty() ? text : text + "  " + name;
 }

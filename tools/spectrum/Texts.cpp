@@ -31,6 +31,7 @@ Pair Texts(Text text) {
     case Text::ExportPng: return {"Сохранить PNG...", "Export PNG..."};
     case Text::Peaks: return {"Пики", "Peaks"};
     case Text::Hz: return {"Гц", "Hz"};
+    case Text::Db: return {"дБ", "dB"};
     case Text::Seconds: return {"с", "s"};
     case Text::NoFile: return {"Файл не выбран: откройте звуковой файл.", "No file: open a sound file."};
     case Text::CutShort: return {"Файл короче, чем указано в его заголовке: показано то, что в нём есть.",

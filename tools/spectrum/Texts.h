@@ -27,6 +27,7 @@ enum class Text {
     ExportPng,
     Peaks,
     Hz,
+    Db,
     Seconds,
     NoFile,           // the window without a file
     CutShort,         // the file holds less than its header says

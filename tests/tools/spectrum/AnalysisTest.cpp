@@ -320,7 +320,7 @@ TEST_F(SpectrumFiles, ReadoutPeakLinesAndCsvSayTheSameNumbers) {
     const int bin = BinOf(s, 1000);
     const std::string level = Fixed(s.curves[0][size_t(bin)], 1);
     EXPECT_EQ(SpectrumReadout(s, 1001, 1), Fixed(bin * s.BinHz(), 1) + " Hz: " + level + " dB");
-    EXPECT_EQ(SpectrumReadout(s, 1001, 0), Fixed(bin * s.BinHz(), 1) + " Гц: " + level + " dB");
+    EXPECT_EQ(SpectrumReadout(s, 1001, 0), Fixed(bin * s.BinHz(), 1) + " Гц: " + level + " дБ");
     const std::string cell = SpectrogramReadout(s, a.spectrogram, 1.5, 1001, 1);
     EXPECT_EQ(cell.rfind("1.50 s, " + Fixed(bin * s.BinHz(), 1) + " Hz: ", 0), 0u) << cell;
     const Peak peak = FindPeaks(s, 1).at(0);
