@@ -27,6 +27,7 @@
 
 #include "Analysis.h"
 #include "Plot.h"
+#include "SecondsOption.h"
 
 extern char **environ;
 
@@ -39,7 +40,7 @@ fs::path folder;
 
 // A slow sweep on the left and noise with a tone on the right, so the
 // spectrogram has something to draw.
-bool MakeWave(const std::string &path, long seconds) {
+bool MakeWave(const std::string &path, int64_t seconds) {
     SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 2;
@@ -50,7 +51,7 @@ bool MakeWave(const std::string &path, long seconds) {
     unsigned noise = 1;
     double phase = 0;
     bool ok = true;
-    for (long s = 0; ok && s < seconds; ++s) {
+    for (int64_t s = 0; ok && s < seconds; ++s) {
         for (int i = 0; i < 44100; ++i) {
             const double t = s + i / 44100.0;
             phase += 2 * 3.141592653589793 * (100 + 19000 * t / seconds) / 44100;
@@ -134,23 +135,11 @@ void Program(benchmark::State &state, std::vector<std::string> args) {
     state.counters["peak_MB"] = double(peakKb) / 1024;
 }
 
-long SecondsOption(int &argc, char **argv) {
-    const char *prefix = "--seconds=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
-            const long seconds = std::atol(argv[i] + std::strlen(prefix));
-            std::copy(argv + i + 1, argv + argc + 1, argv + i);
-            --argc;
-            return seconds;
-        }
-    return 600;
-}
-
 } // namespace
 
 
 int main(int argc, char **argv) {
-    const long seconds = SecondsOption(argc, argv);
+    const int64_t seconds = SecondsOption(argc, argv, 600);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::string pattern = (fs::temp_directory_path() / "kmr-bench-spectrum-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "SecondsOption.h"
 #include "Uwave.h"
 #include "Wave.h"
 
@@ -93,25 +94,13 @@ void Scroll(benchmark::State &state) {
     state.counters["frames_per_step"] = bar.pageStep();
 }
 
-int64_t SecondsOption(int &argc, char **argv) {
-    const char *prefix = "--seconds=";
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) {
-            const int64_t seconds = std::atoll(argv[i] + std::strlen(prefix));
-            std::copy(argv + i + 1, argv + argc + 1, argv + i);
-            --argc;
-            return seconds;
-        }
-    return 3600;
-}
-
 } // namespace
 
 BENCHMARK(Open)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Scroll)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
-    const int64_t seconds = SecondsOption(argc, argv);
+    const int64_t seconds = SecondsOption(argc, argv, 3600);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::string pattern = (fs::temp_directory_path() / "kmr-bench-viewer-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
