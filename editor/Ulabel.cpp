@@ -3,7 +3,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 
 #include "Label.h"
 #include "LabelLook.h"
@@ -24,6 +27,36 @@ namespace kmr {
 namespace {
 // The largest side a label may be given: what a window can still show.
 constexpr int kMaxLabelSide = 32767;
+// The window's client area as designed.
+constexpr int kDesignWidth = 364, kDesignHeight = 208;
+} // namespace
+
+namespace {
+
+// The font with the style name of its family that matches its weight and
+// slant at normal width, so the font dialog opens on that style (without a
+// style name it takes the family's first, which may be an oblique or
+// condensed one). Fonts do not report slant and width reliably, so the style
+// names tell them too.
+QFont WithStyleName(QFont font) {
+    const int wanted = font.bold() ? int(QFont::Bold) : int(QFont::Normal);
+    int best = -1;
+    for (const QString &style : QFontDatabase::styles(font.family())) {
+        const bool slanted = QFontDatabase::italic(font.family(), style) ||
+                             style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
+                             style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+        if (slanted != font.italic()) continue;
+        int distance = std::abs(QFontDatabase::weight(font.family(), style) - wanted);
+        for (const char *width : {"Condensed", "Expanded", "Narrow", "Wide"})
+            if (style.contains(QLatin1String(width), Qt::CaseInsensitive)) distance += 1000;
+        if (best < 0 || distance < best) {
+            best = distance;
+            font.setStyleName(style);
+        }
+    }
+    return font;
+}
+
 } // namespace
 
 int TypedLabelSize(const QString &text) {
@@ -52,7 +85,7 @@ TFormLabel::TFormLabel(LABCLASS &labels, QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), labels_(labels) {
     setObjectName(QStringLiteral("FormLabel"));
     setWindowTitle(QStringLiteral("Редактор текста"));
-    setFixedSize(364, 208);
+    setFixedSize(kDesignWidth, kDesignHeight);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -154,6 +187,39 @@ void TFormLabel::SetTexts() {
     BitBtnFont->setText(Text(kTextLabelFont));
     CBAutoSize->setText(Text(kTextAutoSize));
     BitBtnOK->setText(Text(kTextMessageOK));
+    Arrange();
+}
+
+void TFormLabel::Arrange() {
+    // The three columns grow with the texts of the language, so no caption
+    // is cut; the window is never narrower than its design width.
+    const QFontMetrics metrics(font());
+    auto textWidth = [&metrics](QString text) { return metrics.horizontalAdvance(text.remove(QLatin1Char('&'))); };
+    int alignWidth = std::max(112, textWidth(RGAlignment->title()) + 20);
+    for (QRadioButton *item : {AlignLeftItem, AlignRightItem, AlignCentreItem})
+        alignWidth = std::max(alignWidth, textWidth(item->text()) + 40);
+    const int sizeWidth = std::max({112, textWidth(GBSize->title()) + 20, textWidth(GroupBox1->title()) + 20});
+    int rightWidth = 112;
+    for (QCheckBox *box : {CBAutoSize, CBTransparent}) rightWidth = std::max(rightWidth, textWidth(box->text()) + 32);
+    for (QPushButton *button : {BitBtnFon, BitBtnFont, BitBtnOK})
+        rightWidth = std::max(rightWidth, textWidth(button->text()) + 24);
+    const int sizeLeft = 8 + alignWidth + 6, rightLeft = sizeLeft + sizeWidth + 6;
+    const int width = std::max(kDesignWidth, rightLeft + rightWidth + 8);
+    setFixedSize(width, kDesignHeight);
+    Memo1->setGeometry(8, 8, width - 19, 65);
+    RGAlignment->setGeometry(8, 80, alignWidth, 92);
+    for (QRadioButton *item : {AlignLeftItem, AlignRightItem, AlignCentreItem})
+        item->resize(alignWidth - 12, item->height());
+    GBSize->setGeometry(sizeLeft, 80, sizeWidth, 46);
+    GroupBox1->setGeometry(sizeLeft, 128, sizeWidth, 46);
+    for (QLineEdit *edit : {EditX, EditY}) edit->resize(sizeWidth - 34, edit->height());
+    UpDownX->move(sizeWidth - 26, 19);
+    UpDownY->move(sizeWidth - 26, 19);
+    CBAutoSize->setGeometry(rightLeft, 80, rightWidth, 20);
+    CBTransparent->setGeometry(rightLeft, 100, rightWidth, 20);
+    BitBtnFon->setGeometry(rightLeft, 124, rightWidth, 25);
+    BitBtnFont->setGeometry(rightLeft, 151, rightWidth, 25);
+    BitBtnOK->setGeometry(rightLeft, 178, rightWidth, 25);
 }
 
 void TFormLabel::Open(int slot, QPoint at) {
@@ -221,7 +287,7 @@ void TFormLabel::Step(QLineEdit *edit, int delta) {
 void TFormLabel::BitBtnFontClick() {
     LABEL *l = Label();
     if (!l) return;
-    QFontDialog dialog(LabelFont(*l), this);
+    QFontDialog dialog(WithStyleName(LabelFont(*l)), this);
     dialog.setObjectName(QStringLiteral("FontDialog"));
     if (ExecModal(dialog) != QDialog::Accepted || !Label()) return;
     SetLabelFont(*Label(), dialog.currentFont());

@@ -63,6 +63,8 @@ public:
 private:
     void FormShow();
     void SetTexts();
+    // Places the controls so that every caption shows whole.
+    void Arrange();
     // The label being edited; null when its slot emptied meanwhile.
     LABEL *Label() const;
     // Tells the drawing area that the label changed.
