@@ -16,10 +16,6 @@ namespace kmr {
 
 namespace {
 
-// The main window's help topic.
-constexpr int kMainHelpContext = 700;
-
-
 // Scan codes of the physical letter keys of the table, as X11 and Wayland
 // number them (evdev codes + 8), for layouts whose letters are not Latin.
 int LetterOfScanCode(quint32 code) {

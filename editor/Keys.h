@@ -76,6 +76,9 @@ private:
 // property of this name, so a window that cannot call SetHelpContext (one a
 // plug-in makes) sets the property itself.
 inline constexpr const char *kHelpContextProperty = "kmrHelpContext";
+// The main window's topic, also that of the small windows around it: the
+// label editor, the module window and the panel configuration.
+constexpr int kMainHelpContext = 700;
 void SetHelpContext(QWidget *widget, int topic);
 // The topic for a widget: its own, else that of the nearest widget around
 // it within the same window; 0 when none is set.

@@ -20,6 +20,7 @@
 #include "Label.h"
 #include "LabelLook.h"
 #include "Seam.h"
+#include "Keys.h"
 #include "Texts.h"
 
 namespace kmr {
@@ -86,6 +87,7 @@ TFormLabel::TFormLabel(LABCLASS &labels, QWidget *owner)
     setObjectName(QStringLiteral("FormLabel"));
     setWindowTitle(QStringLiteral("Редактор текста"));
     setFixedSize(kDesignWidth, kDesignHeight);
+    SetHelpContext(this, kMainHelpContext);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ModuleType.h"
+#include "Keys.h"
 #include "Settings.h"
 #include "Utbctrl.h"
 
@@ -49,6 +50,7 @@ TFModules::TFModules(ModuleWindowHost &host, QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString());
     setMinimumSize(kButtonWidth, kButtonHeight);
+    SetHelpContext(this, kMainHelpContext);
 
     AVMODULES &types = host_.ModuleTypes();
     const std::vector<QPixmap> &pictures = host_.ButtonPictures();

@@ -14,6 +14,7 @@
 #include "FileStream.h"
 #include "ModuleType.h"
 #include "Resource.h"
+#include "Keys.h"
 #include "Texts.h"
 
 namespace kmr {
@@ -262,6 +263,7 @@ TToolBarCtrl::TToolBarCtrl(AVMODULES &types, QWidget *owner, const std::string &
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), types_(types), path_(path) {
     setObjectName(QStringLiteral("ToolBarCtrl"));
     setFixedSize(325, 247);
+    SetHelpContext(this, kMainHelpContext);
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(8, 8, 241, 177);

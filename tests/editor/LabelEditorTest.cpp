@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "CanvasTest.h"
+#include "Keys.h"
 #include "Label.h"
 #include "Ulabel.h"
 
@@ -68,6 +69,7 @@ TEST_F(LabelEditorTest, EveryChangeReachesTheLabelAtOnce) {
         auto &form = static_cast<TFormLabel &>(dialog);
         edited = true;
         EXPECT_EQ(form.windowTitle(), kmr::Text(kmr::kTextLabelEditorTitle));
+        EXPECT_EQ(kmr::HelpContextOf(form.Memo1), kmr::kMainHelpContext);
         EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Text"));
         EXPECT_TRUE(form.AlignLeftItem->isChecked());
         EXPECT_FALSE(form.CBAutoSize->isChecked());

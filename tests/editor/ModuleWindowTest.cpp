@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "CanvasTest.h"
+#include "Keys.h"
 #include "Settings.h"
 #include "Umodules.h"
 #include "Utbctrl.h"
@@ -52,6 +53,7 @@ TEST_F(ModuleWindowTest, AButtonGoesToTheModuleWindowAndBack) {
     modal.answer = [&](QDialog &dialog) {
         auto &form = static_cast<TToolBarCtrl &>(dialog);
         EXPECT_EQ(form.windowTitle(), kmr::Text(kmr::kTextPanelConfiguration));
+        EXPECT_EQ(kmr::HelpContextOf(form.CheckListBox1), kmr::kMainHelpContext);
         QListWidget *list = form.CheckListBox1;
         EXPECT_EQ(list->count(), 3);
         EXPECT_EQ(list->item(0)->text(), Tip("Delay.kmd"));
@@ -80,6 +82,7 @@ TEST_F(ModuleWindowTest, AButtonGoesToTheModuleWindowAndBack) {
     ASSERT_TRUE(w.FModules);
     EXPECT_TRUE(w.FModules->isVisible());
     EXPECT_EQ(w.FModules->parentWidget(), &w);
+    EXPECT_EQ(kmr::HelpContextOf(w.FModules), kmr::kMainHelpContext); // F1 there opens the main window's help
     ASSERT_EQ(WindowTypes(), (std::vector<int>{plusbox}));
     EXPECT_EQ(w.FModules->Button(0)->toolTip(), Tip("Plusbox.kmd"));
     w.FModules->Button(0)->click();
