@@ -87,6 +87,15 @@ bool FileStream::Attach(int fd) {
     return fd_ >= 0;
 }
 
+bool FileStream::AttachRead(int fd) {
+    Close();
+    fd_ = fd;
+    writing_ = false;
+    len_ = pos_ = 0;
+    stream_.failed = fd_ < 0;
+    return fd_ >= 0;
+}
+
 bool FileStream::Close() {
     if (fd_ < 0) return false;
     bool ok = !stream_.failed;

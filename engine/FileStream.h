@@ -40,6 +40,9 @@ public:
     // Writes into the descriptor `fd`, open for writing, which the stream
     // owns from now on and closes in Close. False for a descriptor below 0.
     bool Attach(int fd);
+    // Reads from the descriptor `fd`, open for reading and positioned where
+    // reading starts, which the stream owns from now on. False below 0.
+    bool AttachRead(int fd);
     // Writes what is buffered and closes; false when any write failed.
     bool Close();
 

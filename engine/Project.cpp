@@ -1,10 +1,12 @@
 #include "Project.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 namespace kmr {
@@ -178,14 +180,13 @@ bool SaveProject(const Project &p, const std::string &path) {
     return file.Close() && ok;
 }
 
-bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY, const UnknownTypeHandler &unknown,
-                 std::string *why) {
-    maxX = maxY = 0;
-    p.scheme.ClearAll();
-    p.wires.ClearAll();
-    p.labels.ClearAll();
-    FileStream file;
-    bool ok = file.OpenRead(path, why) && LoadModules(p.scheme, p.params, p.readOnly, file, maxX, maxY, unknown, why) &&
+namespace {
+
+// Reads the three sections from `file` into emptied parts; a failure
+// empties them again.
+bool readProject(const Project &p, FileStream &file, bool opened, int &maxX, int &maxY,
+                 const UnknownTypeHandler &unknown, std::string *why) {
+    bool ok = opened && LoadModules(p.scheme, p.params, p.readOnly, file, maxX, maxY, unknown, why) &&
               LoadWires(p.wires, file.Stream(), why) && p.labels.Load(file.Stream(), maxX, maxY, why);
     if (!ok) {
         p.scheme.ClearAll();
@@ -194,6 +195,73 @@ bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY
         maxX = maxY = 0;
     }
     return ok;
+}
+
+void clearParts(const Project &p, int &maxX, int &maxY) {
+    maxX = maxY = 0;
+    p.scheme.ClearAll();
+    p.wires.ClearAll();
+    p.labels.ClearAll();
+}
+
+// A file that lives in memory only, for types that save through a
+// descriptor as much as for the stream.
+int memoryFile() { return ::memfd_create("kelmora-project", MFD_CLOEXEC); }
+
+} // namespace
+
+bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY, const UnknownTypeHandler &unknown,
+                 std::string *why) {
+    clearParts(p, maxX, maxY);
+    FileStream file;
+    const bool opened = file.OpenRead(path, why);
+    return readProject(p, file, opened, maxX, maxY, unknown, why);
+}
+
+bool ProjectBytes(const Project &p, std::vector<unsigned char> &bytes) {
+    bytes.clear();
+    FileStream file;
+    if (!file.Attach(memoryFile())) return false;
+    bool ok = SaveModules(p.scheme, p.params, p.readOnly, file) && SaveWires(p.wires, file.Stream()) &&
+              p.labels.Save(file.Stream());
+    const int fd = ok ? file.Handle() : -1; // everything written
+    const off_t size = fd >= 0 ? ::lseek(fd, 0, SEEK_END) : -1;
+    ok = ok && size >= 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += size_t(n);
+        }
+    }
+    ok = file.Close() && ok;
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+bool LoadProjectBytes(const Project &p, const std::vector<unsigned char> &bytes, int &maxX, int &maxY,
+                      std::string *why) {
+    clearParts(p, maxX, maxY);
+    const int fd = memoryFile();
+    bool written = fd >= 0;
+    size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += size_t(n);
+    }
+    written = written && ::lseek(fd, 0, SEEK_SET) == 0;
+    if (!written) {
+        if (fd >= 0) ::close(fd);
+        return Refuse(why, "no memory for the project's bytes");
+    }
+    FileStream file;
+    const bool opened = file.AttachRead(fd);
+    return readProject(p, file, opened, maxX, maxY, {}, why);
 }
 
 } // namespace kmr

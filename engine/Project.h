@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "FileStream.h"
 #include "Kmd.h"
@@ -65,5 +66,14 @@ bool SaveProject(const Project &p, const std::string &path);
 // is damaged or which type is not installed.
 bool LoadProject(const Project &p, const std::string &path, int &maxX, int &maxY,
                  const UnknownTypeHandler &unknown = {}, std::string *why = nullptr);
+
+// The project's bytes held in memory instead of a file: what SaveProject
+// would write, and the same readers bringing them back. A snapshot of the
+// schematic for going back to it. ProjectBytes answers false (and empty
+// bytes) when a section could not be written.
+bool ProjectBytes(const Project &p, std::vector<unsigned char> &bytes);
+// Replaces the schematic by `bytes` as LoadProject replaces it by a file.
+bool LoadProjectBytes(const Project &p, const std::vector<unsigned char> &bytes, int &maxX, int &maxY,
+                      std::string *why = nullptr);
 
 } // namespace kmr

@@ -157,6 +157,36 @@ TEST_F(ProjectFile, OwnBytesThroughStreamAndDescriptor) {
     EXPECT_EQ(reinterpret_cast<int32_t *>(reinterpret_cast<char *>(scheme.Get(2)) + sizeof(MODULE))[0], 5678);
 }
 
+// A snapshot in memory holds the file's bytes, types that save through a
+// descriptor included, and brings the schematic back; damaged bytes leave
+// it empty.
+TEST_F(ProjectFile, BytesInMemoryAreTheFileAndLoadBack) {
+    build();
+    reinterpret_cast<int32_t *>(reinterpret_cast<char *>(scheme.Get(2)) + sizeof(MODULE))[0] = 1234;
+    ASSERT_TRUE(save(dir / "a.kpj"));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(kmr::ProjectBytes(host.Parts(), bytes));
+    EXPECT_EQ(bytes, readFile(dir / "a.kpj"));
+
+    host.ClearSchematic();
+    params.Freq = 44100;
+    int maxX = 0, maxY = 0;
+    ASSERT_TRUE(kmr::LoadProjectBytes(host.Parts(), bytes, maxX, maxY));
+    EXPECT_EQ(params.Freq, 22050);
+    EXPECT_EQ(reinterpret_cast<int32_t *>(reinterpret_cast<char *>(scheme.Get(2)) + sizeof(MODULE))[0], 1234);
+    EXPECT_EQ(maxX, 300 + host.Labels.Get(1)->Width);
+    std::vector<unsigned char> again;
+    ASSERT_TRUE(kmr::ProjectBytes(host.Parts(), again));
+    EXPECT_EQ(again, bytes);
+
+    std::string why;
+    bytes.resize(bytes.size() - 1);
+    EXPECT_FALSE(kmr::LoadProjectBytes(host.Parts(), bytes, maxX, maxY, &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(scheme.CountInstances(), 0);
+    EXPECT_EQ(host.Labels.CountLabels(), 0);
+}
+
 TEST_F(ProjectFile, AFileCannotSwitchHowATypeLoadsItsBytes) {
     add("Datamod.kmd", 0, 48);
     add("Handlemod.kmd", 48, 48);
