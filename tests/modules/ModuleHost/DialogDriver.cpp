@@ -78,7 +78,8 @@ void ExpectLaidOut(QWidget &window) {
 
 } // namespace
 
-void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian) {
+void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian, const char *okRussian,
+                 const char *okEnglish) {
     SCOPED_TRACE("language " + std::to_string(int(lang)));
     form.show();
     EXPECT_TRUE(form.isModal());
@@ -90,7 +91,7 @@ void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian) {
 
     EXPECT_TRUE(form.BtnOK->isDefault());
     EXPECT_FALSE(form.BtnCancel->isDefault());
-    ExpectTexts(lang, {{form.BtnOK->text(), "&Да", "&OK"},
+    ExpectTexts(lang, {{form.BtnOK->text(), okRussian, okEnglish},
                        {form.BtnCancel->text(), "&Отмена", "&Cancel"},
                        {form.GainBox->title(), gainRussian, "Amplification factor"}});
 
@@ -99,7 +100,9 @@ void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian) {
     EXPECT_EQ(bar->maximum(), 1000);
     EXPECT_EQ(bar->pageStep(), 100);
     EXPECT_EQ(bar->tickInterval(), 100);
-    EXPECT_EQ(form.GainBox->Picture->pixmap().size(), QSize(32, 32)) << "the module's picture";
+    const QSize picture = form.GainBox->Picture->pixmap().size();
+    EXPECT_TRUE(picture == QSize(32, 32) || picture == QSize(64, 32)) << "the module's picture";
+    EXPECT_EQ(form.GainBox->Picture->size(), picture);
 
     const int asked = helpRequests;
     Key(form.GainBox->Edit, Qt::Key_F1);

@@ -45,8 +45,9 @@ void Key(QWidget *widget, Qt::Key key);
 // button; F1 asks for help once; the factor's track bar 0..1000, page 100, a
 // tick every 100; the module's picture in the factor group; and the texts of
 // OK, Cancel and the factor group in the form's language (`gainRussian` is
-// the group's Russian heading).
-void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian = "Коэффициент усиления");
+// the group's Russian heading, `okRussian` and `okEnglish` OK's texts).
+void ExpectFrame(kmd::SetupForm &form, char lang, const char *gainRussian = "Коэффициент усиления",
+                 const char *okRussian = "&Да", const char *okEnglish = "&OK");
 
 // Each text reads its Russian for language 0 and its English otherwise.
 void ExpectTexts(char lang, std::initializer_list<ShownText> texts);
@@ -75,11 +76,12 @@ protected:
     // checks its frame (ExpectFrame) and hands it to `check` with its
     // language.
     template <class Module, class Form, class Check>
-    void InEachLanguage(Check check, const char *gainRussian = "Коэффициент усиления") {
+    void InEachLanguage(Check check, const char *gainRussian = "Коэффициент усиления", const char *okRussian = "&Да",
+                        const char *okEnglish = "&OK") {
         for (char lang : kLanguages) {
             auto *m = New<Module>();
             Form form(*m, Context(lang));
-            ExpectFrame(form, lang, gainRussian);
+            ExpectFrame(form, lang, gainRussian, okRussian, okEnglish);
             check(form, lang);
         }
     }
