@@ -33,7 +33,8 @@ int main(int argc, char **argv) {
         kmr::Host host(lang);
         host.LoadPlugins(argv[1]);
         host.Params.MainForm = static_cast<QWidget *>(&main);
-        for (const char *type : {"Back", "Delay", "Filter", "Lowcut", "Plusbox", "Sweeper", "Timesbox", "Tonegen"}) {
+        for (const char *type : {"Back", "Delay", "Filter", "Lowcut", "Plusbox", "Stereorec", "Sweeper", "Taperec", "Timesbox",
+                                 "Tonegen", "Wavsource"}) {
             const int n = host.Types.FindByFileName(std::string(type) + ".kmd");
             if (n < 0) {
                 std::fprintf(stderr, "kmr-dialog-shots: no %s\n", type);

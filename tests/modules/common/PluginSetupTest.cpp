@@ -70,9 +70,12 @@ TEST(PluginSetup, EveryDialogThroughTheEntryPoint) {
         {"Filter.kmd", "Фильтр низких частот", "Low-pass filter"},
         {"Lowcut.kmd", "Фильтр высоких частот", "High-pass filter"},
         {"Plusbox.kmd", "Сумматор сигналов", "Adder"},
+        {"Stereorec.kmd", "Стерео компакт-диск", "Stereo compact disk"},
         {"Sweeper.kmd", "Управляемый генератор", "Controlled generator"},
+        {"Taperec.kmd", "Магнитофон для записи (моно)", "Mono Tape-recorder"},
         {"Timesbox.kmd", "Умножитель сигналов", "Multiplier"},
         {"Tonegen.kmd", "Генератор стандартных сигналов", "Generator"},
+        {"Wavsource.kmd", "Звуковой файл", "Sound File"},
     };
     QMainWindow main;
     for (char lang : {0, 7}) {
