@@ -59,6 +59,29 @@ constexpr int kMenuPaste = 104; // "&Paste"
 constexpr int kMenuModuleHelp = 106; // "&Help"
 constexpr int kMenuModuleAbout = 107; // "&About..."
 constexpr int kMenuToModuleWindow = 135; // "Move to module &window"
+constexpr int kMenuEditing = 163; // "&Edit" (the menu of Undo and Redo)
+constexpr int kMenuUndo = 164; // "&Undo"
+constexpr int kMenuRedo = 165; // "&Redo"
+
+// The kinds of change the undo history keeps, each named by the text that
+// follows "Undo: " and "Redo: " in the Edit menu.
+constexpr int kUndoPlaceModule = 166; // "placing a module"
+constexpr int kUndoMoveModule = 167; // "moving a module"
+constexpr int kUndoDeleteModule = 168; // "deleting a module"
+constexpr int kUndoPasteModule = 169; // "pasting a module"
+constexpr int kUndoLayWire = 170; // "laying a wire"
+constexpr int kUndoDragJunction = 171; // "dragging a wire junction"
+constexpr int kUndoDeleteSegment = 172; // "deleting a wire segment"
+constexpr int kUndoDeleteNet = 173; // "deleting a net"
+constexpr int kUndoSplitWire = 174; // "splitting a wire"
+constexpr int kUndoTurnWire = 175; // "turning a wire"
+constexpr int kUndoAddText = 176; // "adding a text"
+constexpr int kUndoMoveText = 177; // "moving a text"
+constexpr int kUndoEditText = 178; // "editing a text"
+constexpr int kUndoDeleteText = 179; // "deleting a text"
+constexpr int kUndoModuleSetup = 180; // "setting up a module"
+constexpr int kUndoInspector = 181; // "a change in the module inspector"
+constexpr int kUndoParameters = 182; // "the calculation parameters"
 
 // File commands and their messages.
 constexpr int kTextOpenProject = 22; // "Open project"

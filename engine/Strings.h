@@ -51,6 +51,8 @@ constexpr size_t kTextBufferSize = 256;
 //   120..123 save question window; 125 its question for a read-only project
 //   130      the program's about text
 //   131      a module type of a project is not installed
+//   163..165 the Edit menu and its Undo and Redo entries; 166..182 what the
+//            next undo or redo does, shown after them
 inline constexpr int kLanguageTextNumbers[] = {
     2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,
     18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,
@@ -60,7 +62,9 @@ inline constexpr int kLanguageTextNumbers[] = {
     89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104,
     105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120,
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136,
-    137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 160, 161, 162,
+    137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 160, 161, 162, 163,
+    164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179,
+    180, 181, 182,
 };
 
 // The language table that is loaded now, if any.

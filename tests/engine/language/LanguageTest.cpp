@@ -230,7 +230,8 @@ long Accelerator(const std::string &text) {
 // Entries shown together in one menu or window: their accelerators must
 // differ. Each entry carries exactly one.
 const std::vector<std::vector<int>> kAcceleratorGroups = {
-    {37, 32, 33, 38, 101, 40},       // menu bar
+    {37, 163, 32, 33, 38, 101, 40},  // menu bar
+    {164, 165},                      // Edit
     {28, 126, 29, 30, 132, 31},      // File
     {134, 133},                      // Settings
     {39},                            // Decoration
