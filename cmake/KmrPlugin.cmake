@@ -16,6 +16,10 @@ function(kmr_add_plugin name)
   if(NOT P_OUTPUT_DIR)
     set(P_OUTPUT_DIR ${KMR_PLUGIN_DIR})
   endif()
+  # The plug-ins of the program's kmd/ are installed with it.
+  if(P_OUTPUT_DIR STREQUAL KMR_PLUGIN_DIR)
+    set_property(GLOBAL APPEND PROPERTY KMR_PROGRAM_PLUGINS ${name})
+  endif()
   add_library(${name} MODULE ${P_SOURCES})
   set_target_properties(${name} PROPERTIES
     PREFIX ""

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Cp1251.h"
+#include "Folders.h"
 #include "Resource.h"
 
 namespace kmr {
@@ -58,7 +59,7 @@ AssociationPaths FileAssociationPaths() {
     const std::string config = BaseFolder("XDG_CONFIG_HOME", ".config");
     AssociationPaths p;
     p.mimeFolder = data + "/mime";
-    p.mimePackage = p.mimeFolder + "/packages/kelmora-project.xml";
+    p.mimePackage = p.mimeFolder + "/packages/" + kMimePackageName;
     p.desktopEntry = data + "/applications/" + kDesktopEntryName;
     p.icon = data + "/icons/hicolor/32x32/apps/" + std::string(kIconName) + ".png";
     p.mimeApps = config + "/mimeapps.list";
@@ -143,36 +144,47 @@ std::string SetDefaultApplication(const std::string &mimeApps, const std::string
     return text;
 }
 
+std::string MimePackageText() {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                       "  <mime-type type=\"") +
+           kProjectMimeType +
+           "\">\n"
+           "    <comment>Файл Kelmora</comment>\n"
+           "    <icon name=\"" +
+           kIconName +
+           "\"/>\n"
+           "    <glob pattern=\"*.kpj\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+std::string DesktopEntryText(const std::string &exec) {
+    return std::string("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=Kelmora\n"
+                       "Comment=Файл Kelmora\n"
+                       "Exec=") +
+           exec + "\nIcon=" + kIconName + "\nTerminal=false\nMimeType=" + kProjectMimeType +
+           ";\nCategories=AudioVideo;Audio;\n";
+}
+
+std::string AssociatedProgram(const std::string &program) {
+    const std::string launcher = InstalledLauncher(std::filesystem::path(program).parent_path().string());
+    return launcher.empty() ? program : launcher;
+}
+
 bool RegisterFileAssociation(const std::string &program, const std::vector<uint8_t> &iconPng, bool *changedMime) {
     if (changedMime) *changedMime = false;
     std::string exec;
-    if (!DesktopExec(program, exec)) return false;
+    if (!DesktopExec(AssociatedProgram(program), exec)) return false;
     const AssociationPaths paths = FileAssociationPaths();
     bool ok = true, changed = false;
 
-    const std::string package = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                                            "  <mime-type type=\"") +
-                                kProjectMimeType +
-                                "\">\n"
-                                "    <comment>Файл Kelmora</comment>\n"
-                                "    <icon name=\"" +
-                                kIconName +
-                                "\"/>\n"
-                                "    <glob pattern=\"*.kpj\"/>\n"
-                                "  </mime-type>\n"
-                                "</mime-info>\n";
-    ok = WriteIfChanged(paths.mimePackage, package, changed) && ok;
+    ok = WriteIfChanged(paths.mimePackage, MimePackageText(), changed) && ok;
     if (changedMime) *changedMime = changed;
 
-    const std::string entry = std::string("[Desktop Entry]\n"
-                                          "Type=Application\n"
-                                          "Name=Kelmora\n"
-                                          "Comment=Файл Kelmora\n"
-                                          "Exec=") +
-                              exec + "\nIcon=" + kIconName + "\nTerminal=false\nMimeType=" + kProjectMimeType +
-                              ";\nCategories=AudioVideo;Audio;\n";
-    ok = WriteIfChanged(paths.desktopEntry, entry, changed) && ok;
+    ok = WriteIfChanged(paths.desktopEntry, DesktopEntryText(exec), changed) && ok;
 
     if (!iconPng.empty())
         ok = WriteIfChanged(paths.icon, std::string(iconPng.begin(), iconPng.end()), changed) && ok;

@@ -17,6 +17,7 @@ namespace kmr {
 constexpr const char *kProjectMimeType = "application/x-kelmora-project";
 constexpr const char *kDesktopEntryName = "kelmora-kmr99.desktop";
 constexpr const char *kIconName = "kelmora-kmr99";
+constexpr const char *kMimePackageName = "kelmora-project.xml";
 
 // Where the files go: below $XDG_DATA_HOME (default ~/.local/share) and
 // $XDG_CONFIG_HOME (default ~/.config).
@@ -40,7 +41,18 @@ bool DesktopExec(const std::string &program, std::string &exec);
 std::string SetDefaultApplication(const std::string &mimeApps, const std::string &mimeType,
                                   const std::string &desktop);
 
-// Writes the association for the program at `program` with the icon
+// The shared-mime-info package of the project type.
+std::string MimePackageText();
+
+// The desktop entry of the program with the Exec value `exec`.
+std::string DesktopEntryText(const std::string &exec);
+
+// The program project files open with: the launcher an installed program
+// folder names (see Folders.h) when `program` lies in one, otherwise
+// `program` itself.
+std::string AssociatedProgram(const std::string &program);
+
+// Writes the association for the program at `program` (AssociatedProgram) with the icon
 // `iconPng` (PNG bytes; no icon file when empty). Files whose contents are
 // already right are not touched; `changedMime` tells whether the type's
 // package was written, after which the mime database wants a refresh.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Host.h"
 #include "ModuleCopy.h"
@@ -52,6 +53,9 @@ public:
     MODULECOPY ModuleCopy;
     OSCILLA Oscilla;
     std::string ProgramFolder;
+    // The folders the start-up scan loads plug-ins from, in order: "kmd" of
+    // the current folder unless the program works apart from its folder.
+    std::vector<std::string> PluginFolders{"kmd"};
 };
 
 // The viewing hooks of PARAMS (Hooks.cpp): show a wave file in the outside

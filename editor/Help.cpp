@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Folders.h"
 #include "Globals.h"
 #include "Texts.h"
 
@@ -42,7 +44,11 @@ void SetHelpFile(const QString &index) { HelpIndex() = index; }
 const QString &HelpFile() { return HelpIndex(); }
 
 QString FindHelpFile() {
-    const QString index = QStringLiteral("Help/index.html");
+    // The current folder first; a program working apart from its folder
+    // reads the help of its folder.
+    const EditorEngine *engine = EditorEngine::Current();
+    const QString index = QFile::decodeName(
+        QByteArray::fromStdString(ProgramDataFile(engine ? engine->ProgramFolder : std::string(), "Help/index.html")));
     return Readable(index) ? QFileInfo(index).absoluteFilePath() : QString();
 }
 

@@ -19,7 +19,8 @@ void SetHelpFile(const QString &index);
 const QString &HelpFile();
 
 // The help found from the current folder: "Help/index.html" when it can be
-// opened, otherwise none.
+// opened (from the program folder when the current folder has none),
+// otherwise none.
 QString FindHelpFile();
 
 // The folder of the pages for interface language `lang`: "ru" for 0,

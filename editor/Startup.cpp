@@ -35,34 +35,42 @@ const std::string kRule(44, '-');
 } // namespace
 
 int ScanModules(AVMODULES &types, const std::string &logPath, const AddButtonPicture &addPicture) {
+    return ScanModules(types, {types.Folder()}, logPath, addPicture);
+}
+
+int ScanModules(AVMODULES &types, const std::vector<std::string> &folders, const std::string &logPath,
+                const AddButtonPicture &addPicture) {
     StartupLog log(logPath);
     log.Line(kRule);
     int n = 0;
-    for (const std::string &name : ListPluginFiles(types.Folder())) {
-        log.Line("Загрузка модуля:" + name);
-        std::string why;
-        if (!types.LoadType(name, &why)) {
-            log.Line("        Не удалось добавить...");
-            log.Line("        " + why);
-            log.Line(kRule);
-            continue;
-        }
-        // The type just accepted took the first free entry: the last one.
-        const int t = types.CountTypes() - 1;
-        MODULE_TYPE &type = types.GetType(t);
-        const char *tip = kmr::plugin::ToolTip(type);
-        log.Line("        Добавлен номер " + std::to_string(n));
-        log.Line("        Назначение: " + Cp1251ToUtf8(tip ? tip : ""));
-        const int picture = type.Tool && addPicture ? addPicture(*type.Tool) : -1;
-        if (picture < 0) {
-            log.Line("        Проблема с кнопкой в ToolBar");
+    for (const std::string &folder : folders) {
+        types.SetFolder(folder);
+        for (const std::string &name : ListPluginFiles(folder)) {
+            log.Line("Загрузка модуля:" + name);
+            std::string why;
+            if (!PluginNameFree(types, name, &why) || !types.LoadType(name, &why)) {
+                log.Line("        Не удалось добавить...");
+                log.Line("        " + why);
+                log.Line(kRule);
+                continue;
+            }
+            // The type just accepted took the first free entry: the last one.
+            const int t = types.CountTypes() - 1;
+            MODULE_TYPE &type = types.GetType(t);
+            const char *tip = kmr::plugin::ToolTip(type);
+            log.Line("        Добавлен номер " + std::to_string(n));
+            log.Line("        Назначение: " + Cp1251ToUtf8(tip ? tip : ""));
+            const int picture = type.Tool && addPicture ? addPicture(*type.Tool) : -1;
+            if (picture < 0) {
+                log.Line("        Проблема с кнопкой в ToolBar");
+                ++n;
+                continue;
+            }
+            type.ToolImage = picture;
+            type.PanelPos = n;
             ++n;
-            continue;
+            log.Line(kRule);
         }
-        type.ToolImage = picture;
-        type.PanelPos = n;
-        ++n;
-        log.Line(kRule);
     }
     return n;
 }

@@ -24,6 +24,10 @@ using AddButtonPicture = std::function<int(const Picture &tool)>;
 // the number of types accepted. A refused library's log entry says why.
 // Without a log file the scan still runs.
 int ScanModules(AVMODULES &types, const std::string &logPath, const AddButtonPicture &addPicture);
+// The same over `folders` in turn, into one log; a file whose name an
+// earlier folder gave already is logged as not added.
+int ScanModules(AVMODULES &types, const std::vector<std::string> &folders, const std::string &logPath,
+                const AddButtonPicture &addPicture);
 
 // The name a new project gets at start-up: "default.kpj" when no file of
 // that name exists in the current folder, otherwise the first of

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "Cp1251.h"
+#include "Folders.h"
 #include "Lessons.h"
 #include "Picture.h"
 #include "Project.h"
@@ -306,7 +307,7 @@ void TFMain::mContClick() {
 void TFMain::OpenLesson() {
     CURDIR curdir;
     TWaitCursor wait;
-    if (!ExtractLesson(Setup.LessonIndex)) return;
+    if (!ExtractLesson(Setup.LessonIndex, ProgramDataFile(engine_.ProgramFolder, kLessonPackage))) return;
     ++Setup.LessonIndex;
     if (!CanOpenFile(kLessonProject)) return;
     const std::string previous = ProjectFileName;
@@ -435,7 +436,9 @@ void TFMain::mWizardClick() {
     std::error_code ec;
     std::filesystem::current_path(StartDir, ec);
 
-    const std::string program = StartDir + "KmdWizard";
+    // The wizard lies in the program folder, which is the start folder
+    // unless the program works in the user's folder.
+    const std::string program = engine_.ProgramFolder + "/KmdWizard";
     QString error;
     if (::access(program.c_str(), X_OK) != 0) {
         error = SystemError(errno);

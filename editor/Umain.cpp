@@ -294,7 +294,7 @@ void TFMain::FormCreate(const StartOptions &options) {
     engine_.Labels.SetOwner(Canvas);
 
     // 6.-9. The plug-ins, the start-up log and the toolbar.
-    const int n = ScanModules(engine_.Types, kStartupLogName,
+    const int n = ScanModules(engine_.Types, engine_.PluginFolders, kStartupLogName,
                               [this](const Picture &tool) { return AddButtonPicture(tool); });
     LoadToolbarFile(engine_.Types);
     if (n != 0) RebuildPanel();

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <cstdio>
 
+#include "Folders.h"
 #include "Globals.h"
 #include "Help.h"
 #include "KmdHost.h"
@@ -19,21 +22,29 @@ int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelmora"));
 
-    // Every relative name the program uses (plug-ins, toolbar file, log,
-    // help, default projects) lies in its own folder. A project named on the
-    // command line relative to the folder the program was started in keeps
-    // naming that file.
+    // Every relative name the program uses (toolbar file, log, default
+    // projects, wave files) lies in its work folder: its own folder, or the
+    // user's folder when its own belongs to the system. A project named on
+    // the command line relative to the folder the program was started in
+    // keeps naming that file.
     QStringList arguments = QApplication::arguments().mid(1);
     const QString programFolder = QApplication::applicationDirPath();
+    const kmr::WorkFolders folders = kmr::WorkFoldersOf(QFile::encodeName(programFolder).toStdString());
+    const QString workFolder = QFile::decodeName(QByteArray::fromStdString(folders.work));
     if (!arguments.isEmpty() && arguments.first() != QLatin1String("-d") && QFileInfo(arguments.first()).isRelative() &&
-        QDir::current() != QDir(programFolder) && QFileInfo::exists(arguments.first()))
+        QDir::current() != QDir(workFolder) && QFileInfo::exists(arguments.first()))
         arguments.first() = QFileInfo(arguments.first()).absoluteFilePath();
-    QDir::setCurrent(programFolder);
+    std::string why;
+    if (!kmr::EnterWorkFolder(folders, &why)) {
+        std::fprintf(stderr, "Kmr99: %s\n", why.c_str());
+        QDir::setCurrent(programFolder);
+    }
 
-    kmr::EditorEngine engine(QFile::encodeName(programFolder).toStdString());
+    kmr::EditorEngine engine(folders.program);
+    engine.PluginFolders = folders.plugins;
     int result;
     {
-        kmr::TFMain window(engine, {arguments, true});
+        kmr::TFMain window(engine, {arguments, true, QLocale::system().uiLanguages()});
         window.show();
         result = QApplication::exec();
     }

@@ -22,6 +22,13 @@ bool EndsWithKmd(const std::string &name) {
 
 } // namespace
 
+bool PluginNameFree(const AVMODULES &types, const std::string &file, std::string *why) {
+    // A project finds its types by file name without regard to case.
+    if (types.FindByFileName(file) < 0) return true;
+    if (why) *why = "a plug-in of this name is loaded already";
+    return false;
+}
+
 std::vector<std::string> ListPluginFiles(const std::string &folder) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -56,6 +63,22 @@ std::vector<PluginLoad> Host::LoadPlugins(const std::string &folder) {
     Types.SetFolder(folder);
     std::vector<PluginLoad> loads;
     for (const std::string &file : ListPluginFiles(folder)) loads.push_back(LoadPlugin(file));
+    return loads;
+}
+
+std::vector<PluginLoad> Host::LoadPlugins(const std::vector<std::string> &folders) {
+    std::vector<PluginLoad> loads;
+    for (const std::string &folder : folders) {
+        Types.SetFolder(folder);
+        for (const std::string &file : ListPluginFiles(folder)) {
+            std::string why;
+            if (!PluginNameFree(Types, file, &why)) {
+                loads.push_back(PluginLoad{file, -1, why});
+                continue;
+            }
+            loads.push_back(LoadPlugin(file));
+        }
+    }
     return loads;
 }
 

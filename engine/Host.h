@@ -25,6 +25,10 @@ namespace kmr {
 // sorted by name, so type numbers are the same in every program.
 std::vector<std::string> ListPluginFiles(const std::string &folder);
 
+// False, with the reason in English in `why`, when a type of file name
+// `file` (in any case) is loaded already.
+bool PluginNameFree(const AVMODULES &types, const std::string &file, std::string *why = nullptr);
+
 // What became of one plug-in file.
 struct PluginLoad {
     std::string file;   // file name without folder
@@ -57,6 +61,9 @@ public:
     // Sets the folder plug-ins are loaded from, then loads every plug-in
     // file of it in name order. Answers what became of each file.
     std::vector<PluginLoad> LoadPlugins(const std::string &folder);
+    // The same for each folder in turn. A file whose name an earlier folder
+    // gave already is refused: a project names its types by file name.
+    std::vector<PluginLoad> LoadPlugins(const std::vector<std::string> &folders);
     // Loads one plug-in file of the plug-in folder.
     PluginLoad LoadPlugin(const std::string &file);
 

@@ -10,6 +10,7 @@ packages="
   xvfb xauth sox binutils locales
   qt6-qpa-plugins imagemagick x11-utils
   clang libclang-rt-14-dev
+  dpkg-dev lintian desktop-file-utils
 "
 missing=""
 for p in $packages; do

@@ -1,5 +1,6 @@
 // kmr-render: calculates a project without a display. It loads the plug-ins
-// of kmd/ beside the program, reads the project, runs the run check and the
+// of kmd/ beside the program (and of the user's kmd/ when the program is
+// installed), reads the project, runs the run check and the
 // calculation thread, and tells which wave files the recorders wrote.
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "Folders.h"
 #include "Host.h"
 #include "Strings.h"
 
@@ -49,7 +51,8 @@ const char kUsage[] = "usage: kmr-render [--out DIR] [--rate HZ] [--time SECONDS
 const char kHelp[] =
     "Calculates the sound of a Kelmora project without a display.\n"
     "\n"
-    "The module plug-ins are loaded from the kmd folder beside kmr-render, with\n"
+    "The module plug-ins are loaded from the kmd folder beside kmr-render (for an\n"
+    "installed program then from the user's $XDG_DATA_HOME/kelmora/kmd), with\n"
     "English as their language. The project is checked as the editor's Go command\n"
     "checks it, then calculated sample by sample; the recorders of the project\n"
     "write their numbered wave files (Taperec00.wav, Cd00.wav, ...) into DIR.\n"
@@ -256,7 +259,12 @@ int main(int argc, char **argv) {
     kmr::Host host(1); // the plug-ins' English texts
     Language.SetFolder(programDir.string());
     Language.LoadLanguage(1);
-    for (const kmr::PluginLoad &load : host.LoadPlugins((programDir / "kmd").string()))
+    // The program's kmd/ and, for an installed program, the user's kmd/ that
+    // the module wizard builds into.
+    const std::vector<std::string> pluginFolders = kmr::WorkFoldersOf(programDir.string()).plugins;
+    std::string folderList;
+    for (const std::string &folder : pluginFolders) folderList += (folderList.empty() ? "" : " or ") + folder;
+    for (const kmr::PluginLoad &load : host.LoadPlugins(pluginFolders))
         if (load.type < 0)
             std::fprintf(stderr, "kmr-render: kmd/%s is not loaded: %s\n", load.file.c_str(), load.reason.c_str());
 
@@ -264,7 +272,7 @@ int main(int argc, char **argv) {
     if (!host.LoadProject(project.string(), [&](const char *name) { unknownType = name; }, &why)) {
         if (!unknownType.empty())
             std::fprintf(stderr, "kmr-render: cannot load %s: the module type %s is not installed in %s\n",
-                         o.project.c_str(), unknownType.c_str(), (programDir / "kmd").c_str());
+                         o.project.c_str(), unknownType.c_str(), folderList.c_str());
         else
             std::fprintf(stderr, "kmr-render: cannot load %s: %s\n", o.project.c_str(), why.c_str());
         return kLoadFailed;
