@@ -1,6 +1,9 @@
 #include "Canvas.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -164,6 +167,68 @@ void DrawingArea::applyLabel(QLabel *widget, LABEL &label) {
         label.Height = widget->height();
     } else
         widget->resize(std::max(label.Width, 0), std::max(label.Height, 0));
+}
+
+// ---------------------------------------------------------------------------
+// ScrolledCanvas
+
+ScrolledCanvas::ScrolledCanvas(DrawingArea *area, QWidget *parent) : QScrollArea(parent), area_(area) {
+    setObjectName(QStringLiteral("Scroller"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    // The area hangs from a holder whose top is the area's first row below
+    // the toolbar; what lies above it is never shown.
+    holder_ = new QWidget;
+    holder_->setObjectName(QStringLiteral("CanvasHolder"));
+    area_->setParent(holder_);
+    setWidget(holder_);
+    viewport()->installEventFilter(this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScrolledCanvas::Scrolled);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ScrolledCanvas::Scrolled);
+    fit();
+}
+
+void ScrolledCanvas::SetHiddenTop(int height) {
+    top_ = std::max(height, 0);
+    fit();
+}
+
+void ScrolledCanvas::SetExtent(QSize extent) {
+    extent_ = extent;
+    fit();
+}
+
+QSize ScrolledCanvas::Beyond() const {
+    const QSize view = viewport()->size();
+    return QSize(std::max(area_->width() - view.width(), 0), std::max(area_->height() - top_ - view.height(), 0));
+}
+
+void ScrolledCanvas::fit() {
+    const QSize view = viewport()->size();
+    int width = view.width(), height = view.height() + top_;
+    if (extent_.width() > width) width = extent_.width() + kRoom;
+    if (extent_.height() > height) height = extent_.height() + kRoom;
+    holder_->resize(width, height - top_);
+    area_->setGeometry(0, -top_, width, height);
+}
+
+bool ScrolledCanvas::eventFilter(QObject *watched, QEvent *event) {
+    // The frame's size changes with the window and with its scroll bars.
+    if (watched == viewport() && event->type() == QEvent::Resize) fit();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ScrolledCanvas::wheelEvent(QWheelEvent *event) {
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    // Shift turns the wheel sideways (some systems turn it themselves).
+    const QPoint turned = event->angleDelta();
+    const int delta = turned.y() != 0 ? turned.y() : turned.x();
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->value() - delta * QApplication::wheelScrollLines() * bar->singleStep() / 120);
+    event->accept();
 }
 
 } // namespace kmr

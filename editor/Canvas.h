@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 #include <array>
 
@@ -107,6 +108,48 @@ private:
     CanvasInput *input_ = nullptr;
     bool held_ = false;
     std::array<QLabel *, LABCLASS::kSlots> labels_{};
+};
+
+// The drawing area in a frame below the toolbar that scrolls it: the area
+// is as large as the frame, and when the schematic reaches beyond that, as
+// large as the schematic with room to go on beyond it. Scroll bars, the
+// wheel and Shift with the wheel (sideways) move it. The strip of the area
+// that the toolbar covers stays above the frame's top, so the area's
+// coordinates are those of the window's client area when it is not
+// scrolled.
+class ScrolledCanvas : public QScrollArea {
+    Q_OBJECT
+public:
+    // Room beyond the schematic's right and bottom edges, once it reaches
+    // beyond the frame, to place, wire and drag into.
+    static constexpr int kRoom = 128;
+
+    ScrolledCanvas(DrawingArea *area, QWidget *parent);
+
+    // The height of the strip at the area's top under the toolbar.
+    void SetHiddenTop(int height);
+    // The right and bottom edges of the schematic; the area grows (or
+    // shrinks back towards the frame) to fit them.
+    void SetExtent(QSize extent);
+    // How much wider and higher the area is than the part the frame shows
+    // with nothing scrolled.
+    QSize Beyond() const;
+
+signals:
+    // The area moved under the frame.
+    void Scrolled();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fit();
+
+    DrawingArea *area_;
+    QWidget *holder_;
+    int top_ = 0;
+    QSize extent_;
 };
 
 } // namespace kmr

@@ -61,6 +61,13 @@ public:
     // the instance is drawn again and the inspector shows its values.
     virtual void InstanceEditedOutside(int slot) = 0;
 
+    // A gesture or command that may have changed the schematic has ended;
+    // `what` (a kUndo... text) names the change. When the schematic differs
+    // from before, the change becomes one step of the undo history and the
+    // project counts as changed. Every change of the scheme, the wires, the
+    // labels or the project's parameters ends with this call.
+    virtual void Edited(int what) = 0;
+
 protected:
     ~EditorWindow() = default;
 };

@@ -121,6 +121,7 @@ void EditModes::FormMouseDown(Qt::MouseButton button, QPoint p) {
             w_.InstancesAboutToChange();
             e.Scheme.DeleteInstance(slot);
             e.Wires.DrawAllSegments();
+            w_.Edited(kUndoDeleteModule);
         } else {
             DeleteSegmentCommand(p);
         }
@@ -215,6 +216,7 @@ void EditModes::EndPlacing(QPoint p, bool cancelled) {
     e.Scheme.Get(slot)->loc = q;
     e.Scheme.DrawOne(slot);
     ConnectPins(slot);
+    w_.Edited(kUndoPlaceModule);
 }
 
 void EditModes::StartMove(QPoint p, int slot) {
@@ -315,6 +317,7 @@ void EditModes::EndMove(QPoint p, bool cancelled) {
     // on one join its net.
     DropUnreachedPinNets(e.Wires, e.Scheme);
     ConnectPins(slot);
+    w_.Edited(kUndoMoveModule);
 }
 
 void EditModes::AskModeClick(QPoint p) {
@@ -339,6 +342,7 @@ void EditModes::DeleteSegmentCommand(QPoint p) {
     e.Scheme.DrawAll();
     e.Wires.DrawAllSegments();
     Changed();
+    w_.Edited(kUndoDeleteSegment);
 }
 
 bool EditModes::CanPlaceAt(CPOINT p) const {
@@ -402,7 +406,12 @@ void EditModes::LabelMouseMove(int slot, QPoint global) {
     w_.Modified = true;
 }
 
-void EditModes::LabelMouseUp(int) { labelDragging_ = false; }
+void EditModes::LabelMouseUp(int) {
+    const bool moved = labelDragging_ && labelMoved_;
+    labelDragging_ = false;
+    labelMoved_ = false;
+    if (moved && !Locked()) w_.Edited(kUndoMoveText);
+}
 
 // ---------------------------------------------------------------------------
 // Highlights, timer and modes
@@ -613,6 +622,7 @@ void EditModes::pmModuleDeleteClick() {
     e.Scheme.DeleteInstance(ModuleCtx);
     e.Wires.DrawAllSegments();
     Changed();
+    w_.Edited(kUndoDeleteModule);
 }
 
 void EditModes::pmModuleCopyClick() {
@@ -646,10 +656,12 @@ void EditModes::pmPasteClick() {
     if (pasted.changed) w_.Modified = true;
     for (int i = 0; i < pasted.nets.count; ++i) Flash(pasted.slot, pasted.nets.net[i], kYellow);
     Changed();
+    w_.Edited(kUndoPasteModule);
 }
 
 void EditModes::AddLabel(QPoint at) {
     if (w_.Engine().Labels.CreateLabel(at.x(), at.y(), NewLabelText())) w_.Modified = true;
+    w_.Edited(kUndoAddText);
 }
 
 void EditModes::pmAddTextClick() {
@@ -666,11 +678,14 @@ void EditModes::pmLabelEditClick() {
     if (Locked() || !labelEditor_ || !w_.Engine().Labels.Get(LabelCtx)) return;
     w_.Modified = true;
     labelEditor_(LabelCtx, QCursor::pos());
+    // Everything the editor changed while it was open is one step.
+    w_.Edited(kUndoEditText);
 }
 
 void EditModes::pmLabelDeleteClick() {
     if (Locked()) return;
     if (w_.Engine().Labels.DeleteLabel(LabelCtx)) w_.Modified = true;
+    w_.Edited(kUndoDeleteText);
 }
 
 } // namespace kmr

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <climits>
 
+#include "Strings.h"
+
 namespace kmr {
 
 namespace {
@@ -99,7 +101,7 @@ void WriteWindowPlace(SettingsStore &store, const WindowPlace &place) {
     store.SetInteger(kWindow, QStringLiteral("Width"), place.Width);
 }
 
-void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName, char &lang) {
+void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName, char &lang, char firstLanguage) {
     setup.AvtoSave = store.Boolean(kSetup, QStringLiteral("AvtoSave"), true);
     setup.AvtoLoad = store.Boolean(kSetup, QStringLiteral("AvtoLoad"), false);
     const QByteArray name = QFile::encodeName(store.Text(kSetup, QStringLiteral("FileName"), QStringLiteral("default.kpj")));
@@ -107,7 +109,7 @@ void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName
     // than cut, which would name another file.
     fileName = size_t(name.size()) <= kProjectNameMax ? name.toStdString() : std::string("default.kpj");
     setup.Hints = store.Boolean(kSetup, QStringLiteral("Hints"), true);
-    lang = char(int8_t(store.Integer(kSetup, QStringLiteral("Lang"), 0) & 0xFF));
+    lang = char(int8_t(store.Integer(kSetup, QStringLiteral("Lang"), firstLanguage) & 0xFF));
     setup.Flat = store.Boolean(kSetup, QStringLiteral("Flat"), true);
     setup.LessonIndex = store.Integer(kSetup, QStringLiteral("LessonIndex"), 0);
     setup.Tip = store.Integer(kSetup, QStringLiteral("Tip"), 0);
@@ -116,6 +118,16 @@ void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName
     setup.WaveExe = store.Text(kSetup, QStringLiteral("WaveExe"), QString());
     setup.ExtSpectrum = store.Boolean(kSetup, QStringLiteral("ExtSpectrum"), false);
     setup.SpectrumExe = store.Text(kSetup, QStringLiteral("SpectrumExe"), QString());
+}
+
+char LocaleLanguage(const QStringList &uiLanguages) {
+    if (uiLanguages.isEmpty()) return 0;
+    // The codes in the order of the language numbers.
+    static const char *const kCodes[kLanguageCount] = {"ru", "en", "uk", "de", "be", "fr", "pl", "it"};
+    const QString code = uiLanguages.first().section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    for (int n = 0; n < kLanguageCount; ++n)
+        if (code == QLatin1String(kCodes[n])) return char(n);
+    return 1;
 }
 
 void WriteSetup(SettingsStore &store, const SetupSettings &setup, const std::string &fileName, char lang) {

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,7 +73,14 @@ void WriteWindowPlace(SettingsStore &store, const WindowPlace &place);
 // into `fileName` (the system's bytes; a stored name longer than
 // kProjectNameMax bytes counts as absent) and "Lang" into `lang`, its low
 // eight bits as a signed number.
-void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName, char &lang);
+// A store that holds no "Lang" gives `firstLanguage`.
+void ReadSetup(SettingsStore &store, SetupSettings &setup, std::string &fileName, char &lang, char firstLanguage = 0);
+
+// The interface language of a first start on a system whose locale asks for
+// `uiLanguages` (most wanted first, as QLocale::uiLanguages names them):
+// the first one's language when it is one of the eight, English when it is
+// another; Russian, the program's own, when the system names none.
+char LocaleLanguage(const QStringList &uiLanguages);
 
 // Writes section "Setup" except "Tip" and "KMDDIR"; "LessonIndex" only when
 // it is not 0, so a stored lesson number is never replaced by 0.

@@ -219,16 +219,12 @@ TFMain::LoadOutcome TFMain::Load(const std::string &name) {
     Canvas->Redraw();
     if (!ok) return LoadOutcome::Lost;
 
-    // The window grows to show the whole schematic and stays on the screen.
+    // The window grows to show the whole schematic, as far as the screen
+    // allows; the drawing area scrolls to the rest.
     const int needW = std::min(maxX + 24, kMaxWindowSide), needH = std::min(maxY + 66, kMaxWindowSide);
     resize(std::max(width(), needW), std::max(height(), needH));
-    if (const QScreen *s = screen()) {
-        const QRect area = s->geometry();
-        int left = x(), top = y();
-        if (left + width() > area.width()) left = area.width() - width();
-        if (top + height() > area.height()) top = area.height() - height();
-        move(std::max(left, 0), std::max(top, 0));
-    }
+    KeepOnScreen();
+    FitArea();
     return LoadOutcome::Loaded;
 }
 
@@ -261,7 +257,7 @@ bool TFMain::AskSave() {
         MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
         return false;
     }
-    Modified = false;
+    ProjectSaved();
     return true;
 }
 
@@ -290,7 +286,7 @@ void TFMain::mOpenClick() {
     }
     Canvas->Redraw();
     ShowStatusFileName();
-    Modified = false;
+    ProjectReplaced();
 }
 
 void TFMain::mBeginClick() {
@@ -327,7 +323,7 @@ void TFMain::OpenLesson() {
     }
     Canvas->Redraw();
     ShowStatusFileName();
-    Modified = false;
+    ProjectReplaced();
 }
 
 void TFMain::mJSaveClick() {
@@ -336,7 +332,7 @@ void TFMain::mJSaveClick() {
     switch (Save(ProjectFileName)) {
     case SaveOutcome::Saved:
         ShowStatusFileName();
-        Modified = false;
+        ProjectSaved();
         break;
     case SaveOutcome::Failed:
         MessageWindowById(this, engine_.Params.Lang, kTextCannotSave, kTextSavingError);
@@ -361,7 +357,7 @@ void TFMain::mSaveClick() {
     ReadOnly = false;
     ProjectFileName = chosen;
     ShowStatusFileName();
-    Modified = false;
+    ProjectSaved();
 }
 
 void TFMain::mCreateClick() {
@@ -384,21 +380,19 @@ void TFMain::mCreateClick() {
     ProjectFileName = chosen;
     ShowStatusFileName();
     ReadOnly = false;
-    Modified = false;
+    ProjectReplaced();
 }
 
 bool TFMain::SaveFormPicture() {
     TWaitCursor wait;
-    // The client area as it shows: toolbar, drawing area and status bar,
-    // without the menu bar above them.
-    const int top = centralWidget() ? centralWidget()->y() : 0;
-    const QRect area(0, top, width(), height() - top);
+    // The whole drawing area, also what lies beyond the window and is
+    // scrolled to; the strip under the toolbar is cut off as the toolbar.
+    const QRect area = Canvas->rect();
     if (area.isEmpty()) return false;
-    QImage image = grab(area).toImage();
+    QImage image = Canvas->grab(area).toImage();
     if (image.isNull()) return false;
     if (image.size() != area.size()) image = image.scaled(area.size()); // a screen with more pixels per point
-    const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
-    const QImage picture = FormPicture(image, Panel1->height(), statusHeight);
+    const QImage picture = FormPicture(image, Panel1->height(), 0);
     if (picture.isNull()) return false;
     QString error;
     if (!WriteBitmapFile(picture, kFormPictureName, &error)) {
@@ -464,9 +458,13 @@ void TFMain::mParamsClick() {
     if (!settingsDialog_ || EditingLocked()) return;
     double fullTime = engine_.Params.FullTime;
     int32_t freq = engine_.Params.Freq;
-    if (settingsDialog_(fullTime, freq) != 1) return;
-    engine_.Params.FullTime = fullTime;
-    engine_.Params.Freq = freq;
+    const bool ok = settingsDialog_(fullTime, freq) == 1;
+    if (ok) {
+        engine_.Params.FullTime = fullTime;
+        engine_.Params.Freq = freq;
+    }
+    // The dialog sets the output limitation itself.
+    Edited(kUndoParameters);
 }
 
 } // namespace kmr

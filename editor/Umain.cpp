@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,16 +72,25 @@ QString MenuText(const char *cp1251) {
 class ClientArea : public QWidget {
 public:
     explicit ClientArea(QWidget *parent) : QWidget(parent) {}
-    QWidget *canvas = nullptr;
+    ScrolledCanvas *scroller = nullptr;
     QWidget *panel = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
-        if (canvas) canvas->setGeometry(rect());
-        if (panel) panel->setGeometry(0, 0, width(), panel->height());
+        const int top = panel ? panel->height() : 0;
+        if (panel) panel->setGeometry(0, 0, width(), top);
+        if (scroller) {
+            scroller->SetHiddenTop(top);
+            scroller->setGeometry(0, top, width(), std::max(height() - top, 0));
+        }
         QWidget::resizeEvent(event);
     }
 };
+
+// An entry of the Edit menu: "Undo" or "Redo", and what it would do.
+QString EditEntry(int entry, int what) {
+    return what != 0 ? Text(entry) + QStringLiteral(": ") + Text(what) : Text(entry);
+}
 
 } // namespace
 
@@ -88,7 +98,8 @@ protected:
 // Construction and start-up
 
 TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *parent)
-    : QMainWindow(parent), engine_(engine), threadRun_(engine.Go), run_(&threadRun_) {
+    : QMainWindow(parent), engine_(engine), threadRun_(engine.Go), run_(&threadRun_),
+      firstLanguage_(LocaleLanguage(options.systemLanguages)) {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(QStringLiteral("Kelmora 4.0"));
     setWindowIcon(QIcon(ProgramPicture(QStringLiteral("icon"))));
@@ -132,7 +143,10 @@ TFMain::TFMain(EditorEngine &engine, const StartOptions &options, QWidget *paren
     Keys->SetPictureExport([this] { PictureClick(); });
     Insp = new TInsp(engine_, this);
     Insp->SetLocked([this] { return EditingLocked(); });
-    connect(Insp, &TInsp::InstanceEdited, this, [this] { Modified = true; });
+    connect(Insp, &TInsp::InstanceEdited, this, [this] {
+        Modified = true;
+        Edited(kUndoInspector);
+    });
     connect(this, &TFMain::SchematicReplacing, this, &TFMain::InstancesAboutToChange);
     connect(this, &TFMain::LanguageApplied, Insp, &TInsp::LanguageChanged);
     Editor->SetInspector([this](int slot) { Insp->OpenFor(slot); });
@@ -177,6 +191,13 @@ void TFMain::CreateMenus() {
     mFile->addSeparator();
     mExit = item(mFile, "&Выход ", kMenuExit);
     connect(mExit, &QAction::triggered, this, &QWidget::close);
+
+    mEdit = menu("Пр&авка", kMenuEditing);
+    mUndo = item(mEdit, "&Отменить", kNoText, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mRedo = item(mEdit, "&Вернуть", kNoText);
+    mRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(mUndo, &QAction::triggered, this, &TFMain::mUndoClick);
+    connect(mRedo, &QAction::triggered, this, &TFMain::mRedoClick);
 
     mModules = menu("&Модули", kMenuModules);
 
@@ -245,12 +266,19 @@ void TFMain::CreateMenus() {
 
 void TFMain::CreateClientArea() {
     auto *client = new ClientArea(this);
-    Canvas = new DrawingArea(engine_.Scheme, engine_.Wires, client);
+    Canvas = new DrawingArea(engine_.Scheme, engine_.Wires);
     Canvas->setObjectName(QStringLiteral("DrawingArea"));
+    Scroller = new ScrolledCanvas(Canvas, client);
     Panel1 = new TModulePanel(client);
     Panel1->raise();
-    client->canvas = Canvas;
+    client->scroller = Scroller;
     client->panel = Panel1;
+    // Keys act where the mouse points, also after the wheel moved the area
+    // under it; a picture or wire that follows the mouse follows it there.
+    connect(Scroller, &ScrolledCanvas::Scrolled, this, [this] {
+        const QPoint at = Scroller->viewport()->mapFromGlobal(QCursor::pos());
+        if (Editor && Scroller->viewport()->rect().contains(at)) Editor->FormMouseMove(Canvas->mapFromGlobal(QCursor::pos()));
+    });
     setCentralWidget(client);
     connect(Panel1, &TModulePanel::ButtonClicked, this, &TFMain::ButtonClick);
     connect(Panel1, &TModulePanel::ButtonRightPressed, this, &TFMain::SpeedButtonMouseDown);
@@ -315,6 +343,9 @@ void TFMain::FormCreate(const StartOptions &options) {
 
     // 16. The first project.
     FirstProject(options.arguments);
+
+    // The undo history starts from the first project.
+    ProjectReplaced();
 
     // 17. The tip of the day, once the message loop runs.
     if (params.Lang == 0 && Setup.Tip >= 0) QCoreApplication::postEvent(this, new QEvent(kTipOfDayEvent));
@@ -401,7 +432,7 @@ bool TFMain::SaveOnClose() {
     }
     switch (Save(ProjectFileName)) {
     case SaveOutcome::Saved:
-        Modified = false;
+        ProjectSaved();
         return true;
     case SaveOutcome::Declined: // not over the read-only file, as the user answered
         return true;
@@ -455,6 +486,7 @@ void TFMain::SetLanguage(int n) {
 
 void TFMain::ApplyCaptions() {
     for (auto &[action, number] : captions_) action->setText(Text(number));
+    ShowEditMenu();
     SetPanelHints();
     BuildModulesMenu();
     emit LanguageApplied();
@@ -473,7 +505,15 @@ void TFMain::ReadSettings() {
         const WindowPlace place = ReadWindowPlace(store, WindowPlace{y(), x(), height(), std::max(width(), ToolbarWidth())});
         move(place.Left, place.Top);
         resize(std::clamp(place.Width, 1, kMaxWindowSide), std::clamp(place.Height, 1, kMaxWindowSide));
-        ReadSetup(store, Setup, fileName, lang);
+        // A size stored on a larger screen, or a place on no screen, is
+        // brought back onto this one; a window that fits keeps its place.
+        if (const QScreen *s = screen()) {
+            const QRect area = s->availableGeometry();
+            const QRect frame = frameGeometry();
+            if (frame.width() > area.width() || frame.height() > area.height() || !area.intersects(frame))
+                KeepOnScreen();
+        }
+        ReadSetup(store, Setup, fileName, lang, firstLanguage_);
         engine_.Params.Lang = lang;
         mCont->setEnabled(Setup.LessonIndex != 0);
     }
@@ -594,6 +634,7 @@ void TFMain::ButtonClick(int tag) {
     }
     if (tag == kModeTagBase + mdGo) {
         Editor->TBGoClick();
+        if (!runActive_) KeepRunState();
         return;
     }
     if (tag < 0 || tag >= engine_.Types.CountTypes()) return;
@@ -676,6 +717,7 @@ void TFMain::RunStarted() {
     Canvas->SetDrawingHeld(true);
     Panel1->setEnabled(false);
     EnableFileCommands();
+    ShowEditMenu();
     StatusText->setText(Text(kTextCalculationStarted));
     FormGo->Show(engine_.Scheme.CountInstances(), engine_.Wires.CountNets(), engine_.Wires.CountSegments());
 }
@@ -686,6 +728,8 @@ void TFMain::RunEnded(RunEnd end) {
     Canvas->SetDrawingHeld(false);
     Panel1->setEnabled(true);
     EnableFileCommands();
+    KeepRunState();
+    ShowEditMenu();
     FormGo->Timer1->stop();
     FormGo->hide();
     Editor->GoEnded(end, run_->Elapsed(), closeAfterRun_);
@@ -702,7 +746,12 @@ void TFMain::InstancesAboutToChange() { Insp->Clear(); }
 
 void TFMain::ShowStatus(const QString &text) { StatusText->setText(text); }
 
-EditorWindow::AreaLimits TFMain::Limits() const { return AreaLimits{width(), height(), Panel1->height()}; }
+EditorWindow::AreaLimits TFMain::Limits() const {
+    // The window's size, and as much more as the drawing area reaches
+    // beyond what the window shows of it.
+    const QSize beyond = Scroller->Beyond();
+    return AreaLimits{width() + beyond.width(), height() + beyond.height(), Panel1->height()};
+}
 
 void TFMain::RepaintToolbar() { Panel1->update(); }
 
@@ -711,6 +760,114 @@ void TFMain::InstanceEditedOutside(int slot) {
     engine_.Scheme.DrawOne(slot);
     Canvas->update();
     Insp->Refresh();
+    Edited(kUndoModuleSetup);
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+bool TFMain::Snapshot(UndoHistory::Bytes &state) {
+    bool readOnly = false; // the file's flag, not the schematic's
+    return ProjectBytes(Project{engine_.Scheme, engine_.Wires, engine_.Labels, engine_.Params, readOnly}, state);
+}
+
+void TFMain::Edited(int what) {
+    // Nothing is read while the calculation owns the schematic.
+    if (runActive_) return;
+    UndoHistory::Bytes state;
+    if (Snapshot(state) && History.Record(what, std::move(state))) Modified = true;
+    ShowEditMenu();
+    FitArea();
+}
+
+void TFMain::ProjectReplaced() {
+    Modified = false;
+    UndoHistory::Bytes state;
+    Snapshot(state);
+    History.Reset(std::move(state));
+    ShowEditMenu();
+    FitArea();
+}
+
+void TFMain::ProjectSaved() {
+    Modified = false;
+    History.MarkSaved();
+}
+
+void TFMain::KeepRunState() {
+    UndoHistory::Bytes state;
+    if (Snapshot(state)) History.Replace(std::move(state));
+}
+
+void TFMain::Restore(const UndoHistory::Bytes *state) {
+    if (!state) return;
+    // The inspector lets go of its instance while the schematic is
+    // replaced, and shows it again when it is still there.
+    const int inspected = Insp->isVisible() ? Insp->SelectedInstance() : 0;
+    Editor->ResetHighlight();
+    emit SchematicReplacing();
+    bool readOnly = ReadOnly;
+    int maxX = 0, maxY = 0;
+    LoadProjectBytes(Project{engine_.Scheme, engine_.Wires, engine_.Labels, engine_.Params, readOnly}, *state, maxX, maxY);
+    Canvas->Redraw();
+    FitArea();
+    if (inspected != 0 && engine_.Scheme.Get(inspected)) Insp->OpenFor(inspected);
+    Modified = !History.AtSaved();
+    ShowEditMenu();
+}
+
+void TFMain::mUndoClick() {
+    if (!FileCommandsHeld()) Restore(History.Undo());
+}
+
+void TFMain::mRedoClick() {
+    if (!FileCommandsHeld()) Restore(History.Redo());
+}
+
+void TFMain::ShowEditMenu() {
+    const bool free = !EditingLocked();
+    mUndo->setText(EditEntry(kMenuUndo, History.UndoWhat()));
+    mRedo->setText(EditEntry(kMenuRedo, History.RedoWhat()));
+    mUndo->setEnabled(free && History.CanUndo());
+    mRedo->setEnabled(free && History.CanRedo());
+}
+
+// ---------------------------------------------------------------------------
+// The drawing area and the screen
+
+void TFMain::FitArea() {
+    // The right and bottom edges of every instance, segment and label.
+    int right = 0, bottom = 0;
+    for (int slot = 1; slot < MODULES::kSlotCount; ++slot)
+        if (const MODULE *m = engine_.Scheme.Get(slot)) {
+            right = std::max(right, m->loc.x + m->end.x);
+            bottom = std::max(bottom, m->loc.y + m->end.y);
+        }
+    for (int slot = 1; slot < WIRES::kSlots; ++slot)
+        if (const SEGMENT *s = engine_.Wires.Slot(slot); s && s->InUse()) {
+            right = std::max({right, s->a.x, s->b.x});
+            bottom = std::max({bottom, s->a.y, s->b.y});
+        }
+    for (int slot = 0; slot < LABCLASS::kSlots; ++slot)
+        if (const LABEL *l = engine_.Labels.Get(slot)) {
+            right = std::max(right, l->Left + l->Width);
+            bottom = std::max(bottom, l->Top + l->Height);
+        }
+    Scroller->SetExtent(QSize(std::min(right, kMaxWindowSide), std::min(bottom, kMaxWindowSide)));
+}
+
+void TFMain::KeepOnScreen() {
+    const QScreen *s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    // The frame the window system adds around the window counts too.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const int w = std::min(width(), std::max(area.width() - frame.width(), 1));
+    const int h = std::min(height(), std::max(area.height() - frame.height(), 1));
+    if (w != width() || h != height()) resize(w, h);
+    const int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - w - frame.width()));
+    const int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - h - frame.height()));
+    if (left != x() || top != y()) move(left, top);
 }
 
 // ---------------------------------------------------------------------------
@@ -721,6 +878,16 @@ void TFMain::ShowTipOfDay() {
 }
 
 bool TFMain::event(QEvent *event) {
+    // The window system's frame is known once the window shows: a window
+    // that is then larger than the screen is made to fit it.
+    if (event->type() == QEvent::Show) {
+        const bool shown = QMainWindow::event(event);
+        if (const QScreen *s = screen()) {
+            const QRect area = s->availableGeometry();
+            if (frameGeometry().width() > area.width() || frameGeometry().height() > area.height()) KeepOnScreen();
+        }
+        return shown;
+    }
     if (event->type() == kTipOfDayEvent) {
         kmr::ShowTipOfDay(this);
         return true;

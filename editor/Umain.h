@@ -22,6 +22,7 @@
 #include "Ugo.h"
 #include "Utbctrl.h"
 #include "Umodules.h"
+#include "Undo.h"
 
 class QAction;
 class QActionGroup;
@@ -41,6 +42,10 @@ public:
     struct StartOptions {
         QStringList arguments;           // the command line after the program's name
         bool refreshMimeDatabase = true; // refresh the user's mime database when the type changed
+        // The languages the system's locale asks for, most wanted first
+        // (QLocale::uiLanguages): a first start, with no language stored,
+        // is in the first of them (LocaleLanguage).
+        QStringList systemLanguages;
     };
 
     // Makes the window and runs its start-up; the window is not shown yet.
@@ -183,9 +188,24 @@ public:
     // the instance is drawn again and the inspector shows its values.
     void InstanceEditedOutside(int slot) override;
 
+    // --- Undo and redo ---------------------------------------------------
+    // The schematic after every change, back to the last load or New. The
+    // read-only flag is the file's and no part of a step.
+    UndoHistory History;
+    void Edited(int what) override;
+    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: one step back or forward. Nothing
+    // while a calculation runs or a gesture is in progress. Modified is
+    // cleared exactly when the step reaches the state last saved.
+    void mUndoClick();
+    void mRedoClick();
+    // The schematic was replaced as a whole (a load, New): it is the
+    // project unchanged, and the history starts anew from it.
+    void ProjectReplaced();
+
     // --- Controls ------------------------------------------------------
-    QMenu *mFile, *mModules, *mSetup, *mDebug, *mDescription, *mWindow, *mTeach, *mHelp;
+    QMenu *mFile, *mEdit, *mModules, *mSetup, *mDebug, *mDescription, *mWindow, *mTeach, *mHelp;
     QAction *mOpen, *mJSave, *mSave, *mCreate, *mPrint, *mExit;
+    QAction *mUndo, *mRedo;
     QAction *mParams, *mFlat;
     QAction *mDebModukes, *mDebSeg, *mDebLib;
     QAction *mAddText;
@@ -197,6 +217,8 @@ public:
 
     TModulePanel *Panel1;
     DrawingArea *Canvas;
+    // The frame below the toolbar that scrolls the drawing area.
+    ScrolledCanvas *Scroller;
     // The editing modes of the drawing area, its context menus and the Go
     // command.
     EditModes *Editor = nullptr;
@@ -253,12 +275,29 @@ private:
     bool SaveOnClose();
     void SpeedButtonMouseDown(int tag, QPoint at);
     void ShowStatusFileName();
+    // The schematic's bytes as the undo history keeps them.
+    bool Snapshot(UndoHistory::Bytes &state);
+    // Replaces the schematic by the state of the history Undo or Redo
+    // answered (nothing for none); Modified tells whether it is the saved one.
+    void Restore(const UndoHistory::Bytes *state);
+    // The project's file now holds the schematic.
+    void ProjectSaved();
+    // A calculation ended or was refused: its order of the instances is no
+    // change of the user's.
+    void KeepRunState();
+    // The Edit menu's entries, with what they would undo and redo.
+    void ShowEditMenu();
+    // The drawing area grows to the schematic's extent.
+    void FitArea();
+    // Keeps the window within the screen's free area, smaller when needed.
+    void KeepOnScreen();
 
     EditorEngine &engine_;
     ThreadGoRun threadRun_;
     GoRun *run_;
     bool runActive_ = false;
     bool closeAfterRun_ = false;
+    char firstLanguage_ = 0; // the language when the store holds none
     QActionGroup *modulesGroup_ = nullptr;
     SettingsDialog settingsDialog_;
     // Menu entries and their language text numbers.

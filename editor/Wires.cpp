@@ -91,6 +91,7 @@ void WireEditing::EndLaying(QPoint r, bool cancelled) {
         // may have cut through other wires and pictures.
         e.Wires.DrawAllSegments();
         e.Scheme.DrawAll();
+        w_.Edited(kUndoLayWire);
     } else if (StartNet) {
         e.Wires.DrawNet(StartNet, kBlack);
     }
@@ -164,6 +165,7 @@ void WireEditing::EndDrag(QPoint r, bool cancelled) {
         const EndMoveResult moved = MoveEnds(e.Wires, e.Scheme, still, n, q);
         if (moved.pinOwner) editor_.Flash(moved.pinOwner, 0, 0);
     }
+    const bool moved = !cancelled;
     for (MOVEDSEGMENT &rec : Dragged) rec.slot = 0;
     count_ = 0;
     dragging = false;
@@ -172,12 +174,13 @@ void WireEditing::EndDrag(QPoint r, bool cancelled) {
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
     w_.Area().update();
+    if (moved) w_.Edited(kUndoDragJunction);
 }
 
 // ---------------------------------------------------------------------------
 // Commands
 
-void WireEditing::WiresChanged() {
+void WireEditing::WiresChanged(int what) {
     EditorEngine &e = w_.Engine();
     // Every change of the segment table is part of the project, so it must
     // not be lost without a question when the window closes.
@@ -187,23 +190,24 @@ void WireEditing::WiresChanged() {
     e.Wires.DrawAllSegments();
     e.Scheme.DrawAll();
     w_.Area().update();
+    w_.Edited(what);
 }
 
 void WireEditing::DeleteNetCommand(QPoint p) {
     if (w_.RunActive()) return;
     EditorEngine &e = w_.Engine();
-    if (DeleteNetAt(e.Wires, e.Scheme, Point(p))) WiresChanged();
+    if (DeleteNetAt(e.Wires, e.Scheme, Point(p))) WiresChanged(kUndoDeleteNet);
 }
 
 void WireEditing::SplitCommand(QPoint p) {
     if (w_.RunActive()) return;
-    if (SplitAtPoint(w_.Engine().Wires, Point(p))) WiresChanged();
+    if (SplitAtPoint(w_.Engine().Wires, Point(p))) WiresChanged(kUndoSplitWire);
 }
 
 void WireEditing::TurnCommand(QPoint p) {
     if (w_.RunActive()) return;
     EditorEngine &e = w_.Engine();
-    if (TurnAt(e.Wires, e.Scheme, Point(p))) WiresChanged();
+    if (TurnAt(e.Wires, e.Scheme, Point(p))) WiresChanged(kUndoTurnWire);
 }
 
 } // namespace kmr

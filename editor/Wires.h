@@ -67,9 +67,9 @@ private:
     bool AskJoin();
     void HideDraggedLines();
     void ShowDraggedLines();
-    // After a command changed the wires: the project is changed and the
-    // schematic drawn anew.
-    void WiresChanged();
+    // After a command changed the wires: the project is changed, the
+    // schematic drawn anew and the change (`what`) an undo step.
+    void WiresChanged(int what);
 
     EditorWindow &w_;
     EditModes &editor_;

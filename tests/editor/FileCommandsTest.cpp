@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <cerrno>
@@ -247,10 +248,15 @@ TEST_F(FileCommandsTest, TheWindowGrowsToShowALoadedProject) {
     ASSERT_LT(W().width(), 824);
     Script({Choose("wide.kpj")});
     W().mOpenClick();
-    EXPECT_GE(W().width(), 824);
-    EXPECT_GE(W().height(), 566);
-    EXPECT_GE(W().x(), 0);
-    EXPECT_GE(W().y(), 0);
+    // As large as the schematic needs, as far as the screen allows; the
+    // drawing area reaches the schematic's far corner.
+    const QRect screen = W().screen()->availableGeometry();
+    const QSize frame = W().frameGeometry().size() - W().size();
+    EXPECT_GE(W().width(), std::min(824, screen.width() - frame.width()));
+    EXPECT_GE(W().height(), std::min(566, screen.height() - frame.height()));
+    EXPECT_TRUE(screen.contains(W().frameGeometry())) << "the window stays on the screen";
+    EXPECT_GE(W().Canvas->width(), 800);
+    EXPECT_GE(W().Canvas->height(), 500);
     EXPECT_EQ(engine->Params.Freq, 22050);
     EXPECT_EQ(engine->Params.FullTime, 2.5);
 }

@@ -49,10 +49,10 @@ protected:
         return store.Text(section, name, QStringLiteral("<absent>"));
     }
 
-    TFMain &Start(const QStringList &arguments = {}) {
+    TFMain &Start(const QStringList &arguments = {}, const QStringList &systemLanguages = {}) {
         window.reset();
         engine = std::make_unique<kmr::EditorEngine>(folder.Path());
-        window = std::make_unique<TFMain>(*engine, TFMain::StartOptions{arguments, false});
+        window = std::make_unique<TFMain>(*engine, TFMain::StartOptions{arguments, false, systemLanguages});
         window->show();
         QCoreApplication::processEvents(); // the posted tip of the day
         return *window;
@@ -424,7 +424,7 @@ TEST_F(MainWindowTest, SwitchingToEnglishChangesEveryCaption) {
     Store(QStringLiteral("Setup"), QStringLiteral("Tip"), -1);
     TFMain &w = Start();
     const std::map<QAction *, QString> russian = LanguageCaptions(w);
-    ASSERT_EQ(russian.size(), 24u);
+    ASSERT_EQ(russian.size(), 27u);
 
     w.SetLanguage(1);
     EXPECT_EQ(w.Engine().Params.Lang, 1);
@@ -496,6 +496,57 @@ TEST_F(MainWindowTest, CalculationEndAndCloseDuringARun) {
     EXPECT_EQ(w.Mode, kmr::mdMain);
     EXPECT_EQ(w.StatusText->text(), Text(kmr::kTextCalculationCancelled));
     EXPECT_EQ(Stored(QStringLiteral("Window"), QStringLiteral("Left")), QStringLiteral("182"));
+}
+
+TEST(FirstLanguage, FollowsTheLocaleWhereItIsOneOfTheEight) {
+    const std::pair<QStringList, int> cases[] = {
+        {{}, 0}, // none known: the program's own
+        {{QStringLiteral("ru-RU")}, 0},
+        {{QStringLiteral("en-US"), QStringLiteral("ru")}, 1},
+        {{QStringLiteral("uk")}, 2},
+        {{QStringLiteral("de-AT"), QStringLiteral("de")}, 3},
+        {{QStringLiteral("be-BY")}, 4},
+        {{QStringLiteral("fr_CA")}, 5},
+        {{QStringLiteral("pl-PL")}, 6},
+        {{QStringLiteral("it-CH")}, 7},
+        {{QStringLiteral("es-ES"), QStringLiteral("ru-RU")}, 1}, // the first wanted is not one of them
+        {{QStringLiteral("C")}, 1},
+    };
+    for (const auto &[languages, expected] : cases)
+        EXPECT_EQ(kmr::LocaleLanguage(languages), expected) << languages.join(QLatin1Char(',')).toStdString();
+}
+
+// A first start on an English system is in English, without the Russian
+// tip of the day; a language once chosen wins over the system's.
+TEST_F(MainWindowTest, AFirstStartIsInTheSystemsLanguage) {
+    edtest::AddPlugin("Delay.kmd");
+    TFMain &w = Start({}, {QStringLiteral("en-GB")});
+    EXPECT_EQ(w.Engine().Params.Lang, 1);
+    EXPECT_EQ(w.mFile->title(), QStringLiteral("&File"));
+    EXPECT_EQ(w.mEdit->title(), QStringLiteral("&Edit"));
+    EXPECT_EQ(w.Panel1->Control(0)->toolTip(), Text(kmr::kTextModeHintMain));
+    EXPECT_TRUE(w.Panel1->Control(0)->toolTip().startsWith(QStringLiteral("Main mode"))) << w.Panel1->Control(0)->toolTip().toStdString();
+    EXPECT_EQ(modal.Count(QStringLiteral("kmr::TTipOfDay")), 0);
+    ASSERT_TRUE(w.close());
+    EXPECT_EQ(Stored(QStringLiteral("Setup"), QStringLiteral("Lang")), QStringLiteral("1"));
+
+    Store(QStringLiteral("Setup"), QStringLiteral("Lang"), 3);
+    EXPECT_EQ(Start({}, {QStringLiteral("en-GB")}).mFile->title(), QStringLiteral("&Datei"));
+    Store(QStringLiteral("Setup"), QStringLiteral("Lang"), 0);
+    EXPECT_EQ(Start({}, {QStringLiteral("fr-FR")}).Engine().Params.Lang, 0);
+}
+
+// A window size stored on a larger screen is brought back onto this one.
+TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenFitsIt) {
+    edtest::AddPlugin("Delay.kmd");
+    Store(QStringLiteral("Window"), QStringLiteral("Left"), 3000);
+    Store(QStringLiteral("Window"), QStringLiteral("Top"), 50);
+    Store(QStringLiteral("Window"), QStringLiteral("Width"), 5000);
+    Store(QStringLiteral("Window"), QStringLiteral("Height"), 4000);
+    TFMain &w = Start();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w.frameGeometry())) << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_GE(w.frameGeometry().width(), screen.width() - 8);
 }
 
 } // namespace
