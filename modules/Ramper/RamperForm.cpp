@@ -31,9 +31,20 @@ TFormRamper::TFormRamper(Ramper &instance, const kmd::FormContext &context, doub
     DrawingGroup = new kmd::RadioGroup(Say("Рисование", "Drawing"),
                                        {Say("Точки", "Points"), Say("Линии", "Lines")}, this);
     DrawingGroup->SetItemIndex(Lines);
-    BtnMirror = new QPushButton(Say("&Зеркало", "&Mirror"), this);
-    BtnCopy = new QPushButton(Say("&Копия", "C&opy"), this);
-    BtnInsert = new QPushButton(Say("&Вставка", "&Insert"), this);
+    const kmd::CurveButtons curveButtons = kmd::NewCurveButtons(
+        Lang(), this,
+        [this] {
+            Mirror(env_);
+            Redraw();
+        },
+        [this] { LibraryClipboard().Copy(env_); },
+        [this] {
+            LibraryClipboard().Insert(env_);
+            Redraw();
+        });
+    BtnMirror = curveButtons.Mirror;
+    BtnCopy = curveButtons.Copy;
+    BtnInsert = curveButtons.Insert;
     Presets = new kmd::PictureView(this);
     savedPresets_ = PresetPicture();
     Presets->Show(savedPresets_);
@@ -45,15 +56,6 @@ TFormRamper::TFormRamper(Ramper &instance, const kmd::FormContext &context, doub
     surface_ = ramper::Surface(env_, lines_, palette().color(QPalette::Window).rgb());
 
     connect(DrawingGroup->Buttons, &QButtonGroup::idClicked, this, [this](int item) { ModeClick(item); });
-    connect(BtnMirror, &QPushButton::clicked, this, [this] {
-        Mirror(env_);
-        Redraw();
-    });
-    connect(BtnCopy, &QPushButton::clicked, this, [this] { LibraryClipboard().Copy(env_); });
-    connect(BtnInsert, &QPushButton::clicked, this, [this] {
-        LibraryClipboard().Insert(env_);
-        Redraw();
-    });
     Presets->OnPress = [this](int x, int y) { PresetPress(x, y); };
     connect(FlashTimer, &QTimer::timeout, this, [this] { FlashTick(); });
 

@@ -18,9 +18,20 @@ TFormShaper::TFormShaper(Shaper &instance, const kmd::FormContext &context)
     setWindowTitle(Say("Нелинейность", "Unlinearity"));
     std::memcpy(curve_, instance.Curve, sizeof curve_);
 
-    BtnMirror = new QPushButton(Say("&Зеркало", "&Mirror"), this);
-    BtnCopy = new QPushButton(Say("&Копия", "C&opy"), this);
-    BtnInsert = new QPushButton(Say("&Вставка", "&Insert"), this);
+    const kmd::CurveButtons curveButtons = kmd::NewCurveButtons(
+        Lang(), this,
+        [this] {
+            Mirror(curve_);
+            Redraw();
+        },
+        [this] { LibraryClipboard().Copy(curve_); },
+        [this] {
+            LibraryClipboard().Insert(curve_);
+            Redraw();
+        });
+    BtnMirror = curveButtons.Mirror;
+    BtnCopy = curveButtons.Copy;
+    BtnInsert = curveButtons.Insert;
     Presets = new kmd::PictureView(this);
     const uint32_t face = palette().color(QPalette::Window).rgb();
     savedPresets_ = PresetPicture(face);
@@ -34,15 +45,6 @@ TFormShaper::TFormShaper(Shaper &instance, const kmd::FormContext &context)
     // Segments follow the pointer with no button held.
     setMouseTracking(true);
 
-    connect(BtnMirror, &QPushButton::clicked, this, [this] {
-        Mirror(curve_);
-        Redraw();
-    });
-    connect(BtnCopy, &QPushButton::clicked, this, [this] { LibraryClipboard().Copy(curve_); });
-    connect(BtnInsert, &QPushButton::clicked, this, [this] {
-        LibraryClipboard().Insert(curve_);
-        Redraw();
-    });
     Presets->OnPress = [this](int x, int y) { PresetPress(x, y); };
     Presets->OnRelease = [this](int, int) { pen_.Release(); };
     connect(AnimationTimer, &QTimer::timeout, this, [this] { AnimationTick(); });

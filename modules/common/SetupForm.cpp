@@ -143,6 +143,17 @@ int RadioGroup::ItemIndex() const { return Buttons->checkedId(); }
 // ---------------------------------------------------------------------------
 // SetupForm
 
+CurveButtons NewCurveButtons(char lang, QWidget *parent, std::function<void()> mirror, std::function<void()> copy,
+                             std::function<void()> insert) {
+    CurveButtons buttons{new QPushButton(Say(lang, "&Зеркало", "&Mirror"), parent),
+                         new QPushButton(Say(lang, "&Копия", "C&opy"), parent),
+                         new QPushButton(Say(lang, "&Вставка", "&Insert"), parent)};
+    QObject::connect(buttons.Mirror, &QPushButton::clicked, parent, std::move(mirror));
+    QObject::connect(buttons.Copy, &QPushButton::clicked, parent, std::move(copy));
+    QObject::connect(buttons.Insert, &QPushButton::clicked, parent, std::move(insert));
+    return buttons;
+}
+
 SetupForm::SetupForm(MODULE &instance, const FormContext &context)
     : QDialog(context.owner), instance_(instance), lang_(context.lang), help_(context.help) {
     setModal(true);

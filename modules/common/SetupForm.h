@@ -127,6 +127,14 @@ public:
     int ItemIndex() const; // -1 when none is checked
 };
 
+// The Mirror, Copy and Insert buttons of a dialog that draws a curve, with
+// their texts in the dialog's language; a click runs the matching action.
+struct CurveButtons {
+    QPushButton *Mirror, *Copy, *Insert;
+};
+CurveButtons NewCurveButtons(char lang, QWidget *parent, std::function<void()> mirror, std::function<void()> copy,
+                             std::function<void()> insert);
+
 // The window every setup dialog is: a derived dialog adds its controls,
 // sets its texts, shows its values and calls Finish.
 class SetupForm : public QDialog {
