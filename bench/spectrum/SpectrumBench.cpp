@@ -27,7 +27,7 @@
 
 #include "Analysis.h"
 #include "Plot.h"
-#include "SecondsOption.h"
+#include "LongWave.h"
 
 extern char **environ;
 
@@ -141,12 +141,9 @@ void Program(benchmark::State &state, std::vector<std::string> args) {
 int main(int argc, char **argv) {
     const int64_t seconds = SecondsOption(argc, argv, 600);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::string pattern = (fs::temp_directory_path() / "kmr-bench-spectrum-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("kmr-bench-spectrum");
-        return 1;
-    }
-    folder = pattern;
+    const BenchFolder temporary("kmr-bench-spectrum");
+    if (!temporary.Ok()) return 1;
+    folder = temporary.Path();
     wavePath = (folder / "ten-minutes.wav").string();
     const std::string csv = (folder / "out.csv").string(), png = (folder / "out.png").string();
     benchmark::RegisterBenchmark("Program/csv", Program, std::vector<std::string>{"--csv", csv})
@@ -161,19 +158,5 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("SpectrogramWithPicture", SpectrogramWithPicture)->Arg(1024)->Arg(4096)->Arg(65536)
         ->Unit(benchmark::kMillisecond)->Iterations(3);
-    int result = 1;
-    if (seconds <= 0 || seconds > 3 * 3600) {
-        std::fprintf(stderr, "kmr-bench-spectrum: --seconds takes 1 to 10800\n");
-    } else if (!MakeWave(wavePath, seconds)) {
-        std::fprintf(stderr, "kmr-bench-spectrum: cannot write %s\n", wavePath.c_str());
-    } else {
-        QGuiApplication application(argc, argv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    return result;
+    return RunOnLongWave<QGuiApplication>(argc, argv, "kmr-bench-spectrum", seconds, wavePath, MakeWave);
 }

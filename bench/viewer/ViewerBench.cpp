@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "SecondsOption.h"
+#include "LongWave.h"
 #include "Uwave.h"
 #include "Wave.h"
 
@@ -102,27 +102,9 @@ BENCHMARK(Scroll)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     const int64_t seconds = SecondsOption(argc, argv, 3600);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string pattern = (fs::temp_directory_path() / "kmr-bench-viewer-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("kmr-bench-viewer");
-        return 1;
-    }
-    const fs::path folder = pattern;
-    setenv("TMPDIR", folder.c_str(), 1); // the viewer's temporary files too
-    wavePath = (folder / "hour.wav").string();
-    int result = 1;
-    if (seconds <= 0 || seconds > 3 * 3600) {
-        std::fprintf(stderr, "kmr-bench-viewer: --seconds takes 1 to 10800\n");
-    } else if (!MakeWave(wavePath, seconds)) {
-        std::fprintf(stderr, "kmr-bench-viewer: cannot write %s\n", wavePath.c_str());
-    } else {
-        QApplication application(argc, argv);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    return result;
+    const BenchFolder folder("kmr-bench-viewer");
+    if (!folder.Ok()) return 1;
+    setenv("TMPDIR", folder.Path().c_str(), 1); // the viewer's temporary files too
+    wavePath = (folder.Path() / "hour.wav").string();
+    return RunOnLongWave<QApplication>(argc, argv, "kmr-bench-viewer", seconds, wavePath, MakeWave);
 }
