@@ -38,23 +38,23 @@ int64_t DurationPosition(double seconds) {
 }
 
 bool DurationFits(double seconds) {
-    const double samples = std::trunc(double(kRates[2]) * seconds);
+    const double samples = std::trunc(double(kCalculationRates[2]) * seconds);
     // NaN fails both comparisons.
     return samples > -2147483649.0 && samples < 2147483648.0;
 }
 
 double LongestDuration() {
-    int64_t hundredths = int64_t(2147483647.0 / kRates[2] * 100.0);
+    int64_t hundredths = int64_t(2147483647.0 / kCalculationRates[2] * 100.0);
     while (hundredths > 0 && !DurationFits(double(hundredths) / 100.0)) --hundredths;
     return double(hundredths) / 100.0;
 }
 
 int RateItem(int32_t freq) {
     for (int i = 0; i < 3; ++i)
-        if (kRates[i] == freq) return i;
+        if (kCalculationRates[i] == freq) return i;
     return -1;
 }
 
-int32_t RateOfItem(int item) { return item == 0 || item == 1 ? kRates[item] : kRates[2]; }
+int32_t RateOfItem(int item) { return item == 0 || item == 1 ? kCalculationRates[item] : kCalculationRates[2]; }
 
 } // namespace kmr

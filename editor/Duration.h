@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "Kmd.h"
+
 namespace kmr {
 
 // The track bar covers 0 to 10 seconds in hundredths of a second.
 constexpr int kTrackBarMax = 1000;
-
-// The rates of the rate group's items 0, 1 and 2.
-constexpr int32_t kRates[3] = {11025, 22050, 44100};
 
 // The duration as the edit shows it: two decimals, a point ("%3.2f").
 std::string FormatDuration(double seconds);

@@ -30,8 +30,7 @@ PARAMS StartParams(double *val, DESCRIPTOR *descr, char lang) {
 }
 
 bool IsCalculationRate(int32_t freq) {
-    return freq == 0 || std::find(std::begin(kCalculationRates), std::end(kCalculationRates), freq) !=
-                            std::end(kCalculationRates);
+    return freq == 0 || KmdIsCalculationRate(freq);
 }
 
 int64_t RunSamples(int32_t freq, double seconds) {

@@ -55,9 +55,6 @@ constexpr int kHelpStartFailed = 768;
 
 // The sample rate a run takes when the parameters hold 0.
 constexpr int32_t kDefaultFreq = 44100;
-// The sample rates a run is calculated at.
-constexpr int32_t kCalculationRates[] = {11025, 22050, 44100};
-
 // Whether a run can be calculated at `freq`: one of kCalculationRates, or 0
 // standing for kDefaultFreq. The one rule for the rate a project holds and
 // for a rate given on a command line.

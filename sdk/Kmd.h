@@ -89,6 +89,15 @@ constexpr size_t kParamsSavedBytes = 14;  // Freq .. Fast
 constexpr int kNetCount = 1024;           // entries of PARAMS::Val
 constexpr int kDescriptorCount = 16;      // rows of PARAMS::Descr
 
+// The sample rates a calculation runs at (PARAMS::Freq), in rising order.
+constexpr int32_t kCalculationRates[] = {11025, 22050, 44100};
+// Whether `rate` is one of them.
+inline bool KmdIsCalculationRate(int64_t rate) {
+    for (int32_t r : kCalculationRates)
+        if (rate == r) return true;
+    return false;
+}
+
 static_assert(sizeof(CPOINT) == 8);
 static_assert(offsetof(MODULE, Index) == 0);
 static_assert(offsetof(MODULE, UserName) == 4);

@@ -107,7 +107,7 @@ public:
                                                   : KMD_1251("звуковой файл не является файлом WAV PCM на 8 или 16 бит"));
         }
         // Files at other rates than those of a calculation play unconverted.
-        if (Convert && (int64_t)x.rate != Params->Freq && kmd::IsCalculationRate(x.rate)) {
+        if (Convert && (int64_t)x.rate != Params->Freq && KmdIsCalculationRate(x.rate)) {
             char work[sizeof TmpName];
             wavsource::NextTmpName(work, sizeof work);
             if (!kmd::ConvertRate(TmpName, work, x.rate, Params->Freq, x.frames)) return Fail();

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "Kmd.h"
+
 namespace kmd {
 
 namespace {
@@ -239,11 +241,9 @@ bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveEx
     return true;
 }
 
-bool IsCalculationRate(int64_t rate) { return rate == 11025 || rate == 22050 || rate == 44100; }
-
 bool ConvertRate(const char *tmpPath, const char *workPath, int64_t from, int64_t to, int64_t &frames) {
     if (from == to) return true;
-    if (!IsCalculationRate(from) || !IsCalculationRate(to) || !tmpPath || !workPath) return false;
+    if (!KmdIsCalculationRate(from) || !KmdIsCalculationRate(to) || !tmpPath || !workPath) return false;
     const int up = to > from ? (int)(to / from) : 1;   // 2 or 4 values out per value in
     const int down = from > to ? (int)(from / to) : 1; // 2 or 4 values in per value out
 

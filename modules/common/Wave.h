@@ -74,9 +74,6 @@ struct WaveExtract {
 bool ExtractChannel(const char *wavePath, const char *tmpPath, int which, WaveExtract &out,
                     int64_t maxFrames = INT64_MAX, bool (*stopped)() = nullptr);
 
-// True for the three rates a calculation runs at: 11025, 22050, 44100 Hz.
-bool IsCalculationRate(int64_t rate);
-
 // Converts a one-channel temporary sample file from rate `from` to rate `to`
 // in place, working through `workPath` (a free temporary name, renamed over
 // `tmpPath` at the end). Equal rates change nothing. Only conversions between

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FuzzFile.h"
+#include "Kmd.h"
 #include "Wave.h"
 
 namespace {
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     int64_t values = perFrame * x.frames;
     int64_t rate = x.rate;
-    if (which != kmd::kWaveBoth && kmd::IsCalculationRate(x.rate)) {
+    if (which != kmd::kWaveBoth && KmdIsCalculationRate(x.rate)) {
         // To another calculation rate, chosen by the input.
         const int64_t rates[] = {11025, 22050, 44100};
         const int64_t to = rates[(size / 3) % 3];
