@@ -38,12 +38,12 @@ protected:
     void leaveEvent(QEvent *) override;
 };
 
-class SpectrumWindow : public QMainWindow {
+class AnalyserWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The window for the command line's file, language and choices; the
     // file is analysed once the window is shown.
-    explicit SpectrumWindow(const Command &command, QWidget *parent = nullptr);
+    explicit AnalyserWindow(const Command &command, QWidget *parent = nullptr);
 
     // Analyses `file` with the current choices and shows the outcome.
     void Open(const std::string &file);

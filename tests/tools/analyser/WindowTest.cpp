@@ -19,7 +19,7 @@
 #include "Plot.h"
 #include "Scales.h"
 #include "SoundFiles.h"
-#include "SpectrumWindow.h"
+#include "AnalyserWindow.h"
 
 namespace fs = std::filesystem;
 using namespace spectrum;
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kRate = 44100;
 
-class SpectrumWindowTest : public ::testing::Test {
+class AnalyserWindowTest : public ::testing::Test {
 protected:
     fs::path dir;
     std::string stereo;
@@ -53,8 +53,8 @@ protected:
     }
 };
 
-TEST_F(SpectrumWindowTest, ShowsTheFileAndItsPeaksAndFollowsTheChoices) {
-    SpectrumWindow window(For(stereo, 1));
+TEST_F(AnalyserWindowTest, ShowsTheFileAndItsPeaksAndFollowsTheChoices) {
+    AnalyserWindow window(For(stereo, 1));
     window.show();
     QApplication::processEvents(); // the file is analysed once the window shows
     ASSERT_FALSE(window.Current().problem);
@@ -100,8 +100,8 @@ TEST_F(SpectrumWindowTest, ShowsTheFileAndItsPeaksAndFollowsTheChoices) {
         }
 }
 
-TEST_F(SpectrumWindowTest, ExportsWhatItShowsAndSaysWhenItCannot) {
-    SpectrumWindow window(For(stereo, 1));
+TEST_F(AnalyserWindowTest, ExportsWhatItShowsAndSaysWhenItCannot) {
+    AnalyserWindow window(For(stereo, 1));
     window.show();
     QApplication::processEvents();
     const fs::path csv = dir / "a.csv", png = dir / "a.png";
@@ -121,7 +121,7 @@ TEST_F(SpectrumWindowTest, ExportsWhatItShowsAndSaysWhenItCannot) {
     EXPECT_TRUE(fs::is_directory(dir / "taken.csv"));
 }
 
-TEST_F(SpectrumWindowTest, BadFilesAndNoFileShowAMessageInTheirLanguage) {
+TEST_F(AnalyserWindowTest, BadFilesAndNoFileShowAMessageInTheirLanguage) {
     std::ofstream(dir / "text.wav") << "not a sound";
     struct Case {
         std::string file;
@@ -137,7 +137,7 @@ TEST_F(SpectrumWindowTest, BadFilesAndNoFileShowAMessageInTheirLanguage) {
         {dir.string(), 1, "is a folder"},
     };
     for (const Case &c : cases) {
-        SpectrumWindow window(For(c.file, c.lang));
+        AnalyserWindow window(For(c.file, c.lang));
         window.show();
         QApplication::processEvents();
         EXPECT_NE(window.Plot->picture.message.find(c.words), std::string::npos) << window.Plot->picture.message;
@@ -148,7 +148,7 @@ TEST_F(SpectrumWindowTest, BadFilesAndNoFileShowAMessageInTheirLanguage) {
         EXPECT_EQ(window.OpenButton->text(), c.lang == 0 ? "Открыть..." : "Open...");
     }
     // A good file after a bad one shows its spectrum.
-    SpectrumWindow window(For((dir / "missing.wav").string(), 1));
+    AnalyserWindow window(For((dir / "missing.wav").string(), 1));
     window.show();
     QApplication::processEvents();
     window.Open(stereo);

@@ -1,4 +1,4 @@
-#include "SpectrumWindow.h"
+#include "AnalyserWindow.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,7 +53,7 @@ void PlotWidget::leaveEvent(QEvent *) {
     if (onReadout) onReadout({});
 }
 
-SpectrumWindow::SpectrumWindow(const Command &command, QWidget *parent)
+AnalyserWindow::AnalyserWindow(const Command &command, QWidget *parent)
     : QMainWindow(parent), lang_(command.lang), options_(command.options) {
     setWindowTitle(Q(Text::Caption, lang_));
     auto *central = new QWidget(this);
@@ -129,7 +129,7 @@ SpectrumWindow::SpectrumWindow(const Command &command, QWidget *parent)
         if (!name.isEmpty()) SavePng(QFile::encodeName(name).toStdString());
     });
     for (QComboBox *box : {FftBox, WindowBox, ChannelsBox})
-        connect(box, &QComboBox::currentIndexChanged, this, &SpectrumWindow::ChoicesChanged);
+        connect(box, &QComboBox::currentIndexChanged, this, &AnalyserWindow::ChoicesChanged);
     connect(ViewBox, &QComboBox::currentIndexChanged, this, [this] { ShowOutcome(); });
     connect(LogBox, &QCheckBox::toggled, this, [this] { ShowOutcome(); });
 
@@ -139,12 +139,12 @@ SpectrumWindow::SpectrumWindow(const Command &command, QWidget *parent)
     ShowOutcome();
 }
 
-void SpectrumWindow::Open(const std::string &file) {
+void AnalyserWindow::Open(const std::string &file) {
     file_ = file;
     Reanalyse();
 }
 
-void SpectrumWindow::Reanalyse() {
+void AnalyserWindow::Reanalyse() {
     if (file_.empty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     analysis_ = Analyse(file_, options_, true);
@@ -156,14 +156,14 @@ void SpectrumWindow::Reanalyse() {
     ShowOutcome();
 }
 
-void SpectrumWindow::ChoicesChanged() {
+void AnalyserWindow::ChoicesChanged() {
     options_.fftSize = FftBox->currentData().toInt();
     options_.window = WindowKind(WindowBox->currentIndex());
     options_.channels = ChannelChoice(ChannelsBox->currentIndex());
     Reanalyse();
 }
 
-void SpectrumWindow::ShowOutcome() {
+void AnalyserWindow::ShowOutcome() {
     Plot->view.spectrogram = ViewBox->currentIndex() == 1;
     Plot->view.logAxis = LogBox->isChecked();
     ChannelsBox->setEnabled(analysis_.spectrum.fileChannels != 1);
@@ -177,14 +177,14 @@ void SpectrumWindow::ShowOutcome() {
     Plot->update();
 }
 
-void SpectrumWindow::Report(const std::string &text) {
+void AnalyserWindow::Report(const std::string &text) {
     note_ = text;
     Status->setText(Q(text));
 }
 
-QString SpectrumWindow::StatusText() const { return Status->text(); }
+QString AnalyserWindow::StatusText() const { return Status->text(); }
 
-bool SpectrumWindow::SaveCsv(const std::string &path) {
+bool AnalyserWindow::SaveCsv(const std::string &path) {
     if (WriteReplacing(path, CsvText(analysis_.spectrum))) {
         Report(Q(Text::Saved, lang_).arg(Q(path)).toStdString());
         return true;
@@ -193,7 +193,7 @@ bool SpectrumWindow::SaveCsv(const std::string &path) {
     return false;
 }
 
-bool SpectrumWindow::SavePng(const std::string &path) {
+bool AnalyserWindow::SavePng(const std::string &path) {
     errno = 0;
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -16,7 +16,7 @@
 #include "CommandLine.h"
 #include "Export.h"
 #include "Plot.h"
-#include "SpectrumWindow.h"
+#include "AnalyserWindow.h"
 #include "Texts.h"
 
 using namespace spectrum;
@@ -86,7 +86,7 @@ int main(int argc, char **argv) {
         break;
     }
     QApplication application(argc, argv);
-    SpectrumWindow window(command);
+    AnalyserWindow window(command);
     window.show();
     return application.exec();
 }
