@@ -141,7 +141,9 @@ TEST_F(WavsourceFormTest, ShowsTheFileAtOpening) {
             EXPECT_EQ(Shown(form), lang ? c.english : c.russian);
             EXPECT_EQ(Red(form), c.red);
             EXPECT_EQ(form.ChannelGroup->isVisible(), c.channels);
-            if (c.channels) EXPECT_EQ(form.ChannelGroup->ItemIndex(), c.right ? 1 : 0);
+            if (c.channels) {
+                EXPECT_EQ(form.ChannelGroup->ItemIndex(), c.right ? 1 : 0);
+            }
             EXPECT_EQ(form.StartEdit->text(), "1.23");
             EXPECT_EQ(form.StartTrackBar->value(), 246);
             EXPECT_EQ(form.ConvertCheck->isChecked(), !c.right);
@@ -188,7 +190,9 @@ TEST_F(WavsourceFormTest, OpenChoosesTheFile) {
         EXPECT_EQ(asked[0].title, QString::fromUtf8("Выбор звукового файла"));
         EXPECT_EQ(asked[0].filters, QStringList{QString::fromUtf8("Звуковые файлы (*.wav)")});
         EXPECT_EQ(asked[0].text, QString::fromStdString(Here("mono8.wav")));
-        if (c.message) EXPECT_EQ(asked[1].type, "QMessageBox");
+        if (c.message) {
+            EXPECT_EQ(asked[1].type, "QMessageBox");
+        }
         const std::string now = c.chosen.empty() ? "mono8.wav" : c.chosen;
         EXPECT_EQ(form.FileNameEdit->text(), QString::fromStdString(now));
         EXPECT_EQ(Shown(form), c.shown);
