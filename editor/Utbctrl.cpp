@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <cstdio>
 #include <unistd.h>
@@ -267,16 +268,16 @@ TToolBarCtrl::TToolBarCtrl(AVMODULES &types, QWidget *owner, const std::string &
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(8, 8, 241, 177);
-    auto arrow = [this](const char *name, Qt::ArrowType type, int y) {
+    auto arrow = [this](const char *name, QStyle::StandardPixmap picture, int y) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setArrowType(type);
-        b->setIconSize(QSize(20, 20));
+        b->setIcon(style()->standardIcon(picture, nullptr, this));
+        b->setIconSize(QSize(22, 22));
         b->setGeometry(268, y, 33, 33);
         return b;
     };
-    BitBtnUp = arrow("BitBtnUp", Qt::UpArrow, 48);
-    BitBtnDown = arrow("BitBtnDown", Qt::DownArrow, 104);
+    BitBtnUp = arrow("BitBtnUp", QStyle::SP_ArrowUp, 48);
+    BitBtnDown = arrow("BitBtnDown", QStyle::SP_ArrowDown, 104);
     BtnCancel = new QPushButton(this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     BtnCancel->setGeometry(154, 208, 80, 27);
